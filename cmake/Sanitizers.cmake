@@ -1,0 +1,10 @@
+# Whole-build sanitizer instrumentation, chosen with -DQUELMONT_SANITIZE=address|thread.
+if (QUELMONT_SANITIZE STREQUAL "address")
+    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options (-fsanitize=address,undefined)
+elseif (QUELMONT_SANITIZE STREQUAL "thread")
+    add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=thread)
+elseif (NOT QUELMONT_SANITIZE STREQUAL "")
+    message (FATAL_ERROR "QUELMONT_SANITIZE must be empty, 'address' or 'thread'")
+endif()

@@ -1,0 +1,132 @@
+#include "FilterDesign.h"
+
+#include <cmath>
+#include <emmintrin.h>
+
+namespace quelmont::dsp
+{
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+}
+
+double decibelsToGain (double decibels) noexcept
+{
+    static const double factor = std::log (10.0) * 0.05;
+    return std::exp (decibels * factor);
+}
+
+OnePoleCoefficients onePoleTangent (double normalisedCutoff) noexcept
+{
+    if (! (normalisedCutoff < 0.5))
+        return {};
+
+    const auto k = std::tan (pi * normalisedCutoff);
+    const auto b = k / (1.0 + k);
+    return { b, b, (1.0 - k) / (1.0 + k) };
+}
+
+OnePoleCoefficients onePoleBilinear (double angularFrequency, double sampleRate) noexcept
+{
+    const auto twoFs = 2.0 * sampleRate;
+    const auto b = angularFrequency / (twoFs + angularFrequency);
+    return { b, b, (twoFs - angularFrequency) / (twoFs + angularFrequency) };
+}
+
+//==============================================================================
+void BiquadSection::makePassThrough() noexcept
+{
+    b0 = 1.0;
+    b1 = b2 = c1 = c2 = 0.0;
+    a0 = 1.0;
+}
+
+std::complex<double> BiquadSection::responseAt (double normalisedFrequency) const noexcept
+{
+    const auto z = std::polar (1.0, -2.0 * pi * normalisedFrequency);
+    const auto z2 = z * z;
+    const auto denominator = 1.0 - c1 * z - c2 * z2;
+
+    // On a pole of the section use the ratio of the derivatives instead.
+    if (std::abs (denominator) <= 1.0e-9)
+        return (b1 + 2.0 * b2 * z) / (-c1 - 2.0 * c2 * z);
+
+    return (b0 + b1 * z + b2 * z2) / denominator;
+}
+
+void designLowShelf (BiquadSection& s, double a, double q, double gain) noexcept
+{
+    if (! (a < 0.5))
+    {
+        s.b0 = gain;
+        s.b1 = s.b2 = s.c1 = s.c2 = 0.0;
+        s.a0 = 1.0;
+        return;
+    }
+
+    const auto A = std::sqrt (gain);
+    const auto w = 2.0 * pi * a;
+    const auto cs = std::cos (w);
+    const auto alpha = std::sin (w) / (2.0 * q);
+    const auto twoSqrtAAlpha = 2.0 * std::sqrt (A) * alpha;
+    const auto norm = (A + 1.0) + (A - 1.0) * cs + twoSqrtAAlpha;
+
+    s.b0 = A * ((A + 1.0) - (A - 1.0) * cs + twoSqrtAAlpha) / norm;
+    s.b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs) / norm;
+    s.b2 = A * ((A + 1.0) - (A - 1.0) * cs - twoSqrtAAlpha) / norm;
+    s.c1 = 2.0 * ((A - 1.0) + (A + 1.0) * cs) / norm;
+    s.c2 = -((A + 1.0) + (A - 1.0) * cs - twoSqrtAAlpha) / norm;
+    s.a0 = 1.0;
+}
+
+void designHighPass (BiquadSection& s, double a, double q) noexcept
+{
+    const auto w = 2.0 * pi * a;
+    const auto cs = std::cos (w);
+    const auto alpha = std::sin (w) / (2.0 * q);
+    const auto norm = 1.0 + alpha;
+
+    s.b0 = s.b2 = (1.0 + cs) / 2.0 / norm;
+    s.b1 = -(1.0 + cs) / norm;
+    s.c1 = 2.0 * cs / norm;
+    s.c2 = -(1.0 - alpha) / norm;
+    s.a0 = 1.0;
+}
+
+//==============================================================================
+double dotProduct (const double* a, const double* b, std::size_t count) noexcept
+{
+    auto l0 = _mm_setzero_pd(), l1 = _mm_setzero_pd(), l2 = _mm_setzero_pd(), l3 = _mm_setzero_pd();
+
+    for (std::size_t i = 0; i < count; i += 8)
+    {
+        l0 = _mm_add_pd (l0, _mm_mul_pd (_mm_loadu_pd (a + i),     _mm_loadu_pd (b + i)));
+        l1 = _mm_add_pd (l1, _mm_mul_pd (_mm_loadu_pd (a + i + 2), _mm_loadu_pd (b + i + 2)));
+        l2 = _mm_add_pd (l2, _mm_mul_pd (_mm_loadu_pd (a + i + 4), _mm_loadu_pd (b + i + 4)));
+        l3 = _mm_add_pd (l3, _mm_mul_pd (_mm_loadu_pd (a + i + 6), _mm_loadu_pd (b + i + 6)));
+    }
+
+    const auto sum = _mm_add_pd (_mm_add_pd (l0, l1), _mm_add_pd (l2, l3));
+    return _mm_cvtsd_f64 (sum) + _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum));
+}
+
+float dotProduct (const float* a, const float* b, std::size_t count) noexcept
+{
+    auto l0 = _mm_setzero_ps(), l1 = _mm_setzero_ps(), l2 = _mm_setzero_ps(), l3 = _mm_setzero_ps();
+
+    for (std::size_t i = 0; i < count; i += 16)
+    {
+        l0 = _mm_add_ps (l0, _mm_mul_ps (_mm_loadu_ps (a + i),      _mm_loadu_ps (b + i)));
+        l1 = _mm_add_ps (l1, _mm_mul_ps (_mm_loadu_ps (a + i + 4),  _mm_loadu_ps (b + i + 4)));
+        l2 = _mm_add_ps (l2, _mm_mul_ps (_mm_loadu_ps (a + i + 8),  _mm_loadu_ps (b + i + 8)));
+        l3 = _mm_add_ps (l3, _mm_mul_ps (_mm_loadu_ps (a + i + 12), _mm_loadu_ps (b + i + 12)));
+    }
+
+    auto sum = _mm_add_ps (_mm_add_ps (l0, l1), _mm_add_ps (l2, l3));
+    sum = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (sum, sum, 1));
+    return _mm_cvtss_f32 (sum);
+}
+
+} // namespace quelmont::dsp
