@@ -29,6 +29,20 @@ namespace
 }
 
 //==============================================================================
+double kneeCurve (double levelDb, double thresholdMinusKneeDb, double kneeDb) noexcept
+{
+    const auto o = levelDb - thresholdMinusKneeDb - kneeDb;
+
+    if (o < -kneeDb)
+        return 0.0;
+
+    if (o < kneeDb)
+        return (o * o) / (4.0 * kneeDb) + o * 0.5 + kneeDb * 0.25;
+
+    return o;
+}
+
+//==============================================================================
 std::pair<double, double> HilbertEnvelope::process (double x) noexcept
 {
     auto a = x, b = previousInput;
@@ -244,19 +258,6 @@ void CompressorDetector::processOversampledStereo (const double* keysA, const do
 }
 
 //==============================================================================
-double CompressorDetector::knee (double level) const noexcept
-{
-    const auto o = level - thresholdMinusKnee - kneeWidth;
-
-    if (o < -kneeWidth)
-        return 0.0;
-
-    if (o < kneeWidth)
-        return (o * o) / (4.0 * kneeWidth) + o * 0.5 + kneeWidth * 0.25;
-
-    return o;
-}
-
 double CompressorDetector::processCore (double peakMagnitude, double power) noexcept
 {
     const auto smoothedPower = powerSmoother.b0 * power + powerSmoother.b1 * powerIn1 + powerSmoother.c1 * powerOut1;
@@ -281,7 +282,7 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
 
     if (crest < 16.0)
     {
-        const auto target = slope * knee (peakLevel);
+        const auto target = slope * kneeCurve (peakLevel, thresholdMinusKnee, kneeWidth);
 
         // Transient material (crest factor 6 dB or more) releases with 10 ms.
         const auto q = clamp01 ((crestFactor - 5.0) * 0.5 + 0.5);
@@ -305,7 +306,7 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
 
     if (crest > -6.0)
     {
-        const auto target = slope * knee (rmsLevel);
+        const auto target = slope * kneeCurve (rmsLevel, thresholdMinusKnee, kneeWidth);
         const auto w = smoothStep (clamp01 (0.5 + rmsSlewScale * (target - rmsPath.state)));
         rmsGain = rmsPath.smooth (target, rmsAttackCoef + (rmsReleaseCoef - rmsAttackCoef) * w, filterMode);
     }

@@ -9,6 +9,13 @@ namespace quelmont::dsp
 {
 
 //==============================================================================
+/** The gain computer's soft knee: dB above the curve's start for a level in dB, with
+    a knee of total width 2 x knee centred on the threshold. Zero below the knee,
+    quadratic inside it, the level above the threshold beyond it. The reduction is
+    minus the ratio slope times this. */
+double kneeCurve (double levelDb, double thresholdMinusKneeDb, double kneeDb) noexcept;
+
+//==============================================================================
 /** Two chains of four second-order allpasses whose outputs differ by 90 degrees
     over the audio band; a^2 + b^2 is the squared envelope of the input. */
 class HilbertEnvelope
@@ -105,7 +112,6 @@ private:
 
     void updateTimeConstants() noexcept;
     double coefficientFor (double tau) const noexcept;
-    double knee (double level) const noexcept;
     double processCore (double peakMagnitude, double power) noexcept;
 
     // Settings
