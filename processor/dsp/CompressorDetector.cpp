@@ -168,6 +168,7 @@ double CompressorDetector::coefficientFor (double tau) const noexcept
 void CompressorDetector::updateTimeConstants() noexcept
 {
     filterMode = attackTau < 1.0;
+    peakRelease = -1.0;
     peakAttackCoef = coefficientFor (attackTau);
     rmsAttackCoef = coefficientFor (1.3 * attackTau + 6.0);
     rmsReleaseCoef = coefficientFor (releaseRmsTau);
@@ -289,19 +290,23 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
         const auto release = releasePeakTau + (10.0 - releasePeakTau) * smoothStep (q);
         const auto w = smoothStep (clamp01 (0.5 + peakSlewScale * (target - peakPath.state)));
 
-        double releaseCoef;
-
-        if (filterMode)
+        // The release only moves while the crest factor lies between 4 and 6 dB.
+        if (release != peakRelease)
         {
-            releaseCoef = 1.0 / (release / 1000.0 * detectorRate * twoPi);
-        }
-        else
-        {
-            const auto y = 1000.0 / (detectorRate * release);
-            releaseCoef = 1.0 - y * (1.0 - y * 0.5);
+            peakRelease = release;
+
+            if (filterMode)
+            {
+                peakReleaseCoef = 1.0 / (release / 1000.0 * detectorRate * twoPi);
+            }
+            else
+            {
+                const auto y = 1000.0 / (detectorRate * release);
+                peakReleaseCoef = 1.0 - y * (1.0 - y * 0.5);
+            }
         }
 
-        peakGain = peakPath.smooth (target, peakAttackCoef + (releaseCoef - peakAttackCoef) * w, filterMode);
+        peakGain = peakPath.smooth (target, peakAttackCoef + (peakReleaseCoef - peakAttackCoef) * w, filterMode);
     }
 
     if (crest > -6.0)

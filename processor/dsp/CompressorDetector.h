@@ -123,6 +123,7 @@ private:
     bool filterMode = false;
     double peakAttackCoef = 0.0, rmsAttackCoef = 0.0, rmsReleaseCoef = 0.0;
     double peakSlewScale = 2.0, rmsSlewScale = 0.5;
+    double peakRelease = -1.0, peakReleaseCoef = 0.0;   // the last peak release time and its coefficient
     OnePoleCoefficients powerSmoother;
 
     // States

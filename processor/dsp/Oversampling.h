@@ -74,7 +74,7 @@ public:
         history.push (static_cast<T> (x));
         const auto* w = history.newestFirst();
         return { static_cast<double> (centreTap * w[centreDelay]),
-                 static_cast<double> (dotProduct (taps.data(), w, branchLength)) };
+                 static_cast<double> (longDotProduct (taps.data(), w, branchLength)) };
     }
 
     void reset() noexcept                          { history.fill (T()); }
@@ -108,7 +108,7 @@ public:
         firstDelay[firstPos] = static_cast<T> (first);
         firstPos = firstPos + 1 == centreDelay ? 0 : firstPos + 1;
 
-        const auto y = centreTap * delayedFirst + dotProduct (taps.data(), history.newestFirst(), branchLength);
+        const auto y = centreTap * delayedFirst + longDotProduct (taps.data(), history.newestFirst(), branchLength);
         history.push (static_cast<T> (second));
         return static_cast<double> (y);
     }
