@@ -99,7 +99,7 @@ void CompressorDetector::SmoothingPath::reset() noexcept
 CompressorDetector::CompressorDetector() noexcept
 {
     updateTimeConstants();
-    reset();
+    resetDetector();
 }
 
 void CompressorDetector::setSampleRate (double detectorRateHz) noexcept
@@ -135,7 +135,7 @@ void CompressorDetector::setQuality (int newQuality) noexcept
 void CompressorDetector::setCurve (double thresholdMinusKneeDb, double kneeDb, double slopeValue) noexcept
 {
     thresholdMinusKnee = thresholdMinusKneeDb;
-    kneeWidth = kneeDb;
+    knee = kneeDb;
     slope = slopeValue;
 }
 
@@ -174,7 +174,7 @@ void CompressorDetector::updateTimeConstants() noexcept
     rmsReleaseCoef = coefficientFor (releaseRmsTau);
 }
 
-void CompressorDetector::reset() noexcept
+void CompressorDetector::resetDetector() noexcept
 {
     peakPath.reset();
     rmsPath.reset();
@@ -268,29 +268,29 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
     const auto peakDb = toDecibels (peakMagnitude);
     const auto rmsDb = 0.5 * toDecibels (smoothedPower);
 
-    if (crest >= 0.0)
+    if (crestDb >= 0.0)
     {
-        peakLevel = peakDb - crest;
+        peakLevel = peakDb - crestDb;
         rmsLevel = rmsDb;
     }
     else
     {
         peakLevel = peakDb;
-        rmsLevel = rmsDb + crest;
+        rmsLevel = rmsDb + crestDb;
     }
 
     crestFactor = peakDb - rmsDb;
 
-    if (crest < 16.0)
+    if (crestDb < 16.0)
     {
-        const auto target = slope * kneeCurve (peakLevel, thresholdMinusKnee, kneeWidth);
+        const auto target = slope * kneeCurve (peakLevel, thresholdMinusKnee, knee);
 
-        // Transient material (crest factor 6 dB or more) releases with 10 ms.
+        // Transient material (crestDb factor 6 dB or more) releases with 10 ms.
         const auto q = clamp01 ((crestFactor - 5.0) * 0.5 + 0.5);
         const auto release = releasePeakTau + (10.0 - releasePeakTau) * smoothStep (q);
         const auto w = smoothStep (clamp01 (0.5 + peakSlewScale * (target - peakPath.state)));
 
-        // The release only moves while the crest factor lies between 4 and 6 dB.
+        // The release only moves while the crestDb factor lies between 4 and 6 dB.
         if (release != peakRelease)
         {
             peakRelease = release;
@@ -309,21 +309,21 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
         peakGain = peakPath.smooth (target, peakAttackCoef + (peakReleaseCoef - peakAttackCoef) * w, filterMode);
     }
 
-    if (crest > -6.0)
+    if (crestDb > -6.0)
     {
-        const auto target = slope * kneeCurve (rmsLevel, thresholdMinusKnee, kneeWidth);
+        const auto target = slope * kneeCurve (rmsLevel, thresholdMinusKnee, knee);
         const auto w = smoothStep (clamp01 (0.5 + rmsSlewScale * (target - rmsPath.state)));
         rmsGain = rmsPath.smooth (target, rmsAttackCoef + (rmsReleaseCoef - rmsAttackCoef) * w, filterMode);
     }
 
     double h;
 
-    if (crest == -6.0)
+    if (crestDb == -6.0)
     {
         h = peakGain;
         rmsGain = 0.0;
     }
-    else if (crest == 16.0)
+    else if (crestDb == 16.0)
     {
         h = rmsGain;
         peakGain = 0.0;

@@ -65,7 +65,7 @@ public:
     void setQuality (int newQuality) noexcept;
 
     /** Peak crest in dB: -6 peak detection only, 16 RMS detection only. */
-    void setCrest (double crestDb) noexcept                       { crest = crestDb; }
+    void setCrest (double crest) noexcept                       { crestDb = crest; }
 
     /** Threshold minus knee and knee half-width in dB; slope is minus the ratio slope (0 to -1). */
     void setCurve (double thresholdMinusKneeDb, double kneeDb, double slopeValue) noexcept;
@@ -75,7 +75,7 @@ public:
     void setReleasePeakTau (double tau) noexcept;
     void setReleaseRmsTau (double tau) noexcept;
 
-    void reset() noexcept;
+    void resetDetector() noexcept;
 
     //==============================================================================
     /** The gain for one engine sample of a mono key (already filtered). */
@@ -115,8 +115,8 @@ private:
     double processCore (double peakMagnitude, double power) noexcept;
 
     // Settings
-    double crest = 0.0;
-    double thresholdMinusKnee = 0.0, kneeWidth = 0.0, slope = 0.0;
+    double crestDb = 0.0;
+    double thresholdMinusKnee = 0.0, knee = 0.0, slope = 0.0;
     double attackTau = 17.37177927613007, releasePeakTau = 17.37177927613007, releaseRmsTau = 34.74355855226014;
     double detectorRate = 176400.0;
     int quality = 1;

@@ -62,7 +62,7 @@ void CompressorEngine::reset() noexcept
     keyFilterSide.reset();
     ecoLayer.reset();
     preciseLayer.reset();
-    detector.reset();
+    detector.resetDetector();
 
     for (auto* meter : { &peakGainMeter, &rmsGainMeter, &peakLevelMeter, &rmsLevelMeter })
         meter->reset();

@@ -55,7 +55,7 @@ std::complex<double> BiquadSection::responseAt (double normalisedFrequency) cons
     return (b0 + b1 * z + b2 * z2) / denominator;
 }
 
-void designLowShelf (BiquadSection& s, double a, double q, double gain) noexcept
+void lowShelf (BiquadSection& s, double a, double q, double gain) noexcept
 {
     if (! (a < 0.5))
     {
@@ -80,7 +80,7 @@ void designLowShelf (BiquadSection& s, double a, double q, double gain) noexcept
     s.a0 = 1.0;
 }
 
-void designHighPass (BiquadSection& s, double a, double q) noexcept
+void highPass (BiquadSection& s, double a, double q) noexcept
 {
     const auto w = 2.0 * pi * a;
     const auto cs = std::cos (w);

@@ -51,10 +51,10 @@ struct BiquadSection
 
 /** Low shelf of the Audio EQ Cookbook: the low band scaled by the linear gain, the
     high band by 1. At or above half the rate the section becomes a plain gain. */
-void designLowShelf (BiquadSection&, double normalisedFrequency, double q, double gain) noexcept;
+void lowShelf (BiquadSection&, double normalisedFrequency, double q, double gain) noexcept;
 
 /** Second-order high-pass of the Audio EQ Cookbook. */
-void designHighPass (BiquadSection&, double normalisedFrequency, double q) noexcept;
+void highPass (BiquadSection&, double normalisedFrequency, double q) noexcept;
 
 //==============================================================================
 /** Sum of products, accumulated in four two-wide lanes over blocks of eight and the

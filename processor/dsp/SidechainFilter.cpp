@@ -37,9 +37,9 @@ void SidechainFilter::design (double a, double s) noexcept
         a = a / e / f;
 
         for (size_t i = 0; i < 4; ++i)
-            designLowShelf (sections[i], a / (double) (1 << i), sqrtHalf, 1.0 / s);
+            lowShelf (sections[i], a / (double) (1 << i), sqrtHalf, 1.0 / s);
 
-        designHighPass (sections[4], std::max (2.2675736961451247e-6, highPassCornerRatio (s) * a), 0.5);
+        highPass (sections[4], std::max (2.2675736961451247e-6, highPassCornerRatio (s) * a), 0.5);
     }
     else
     {

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         detector.setSampleRate (352800.0);
-        detector.reset();
+        detector.resetDetector();
     }
 
     /** Runs a steady sine through the core; returns the mean gain in dB of its last 10 ms. */

@@ -48,7 +48,7 @@ TEST (OnePole, BilinearMatchesFormula)
 TEST (Biquad, UnityShelfPassesEveryFrequency)
 {
     BiquadSection s;
-    designLowShelf (s, 0.001, 0.7071067811865476, 1.0);
+    lowShelf (s, 0.001, 0.7071067811865476, 1.0);
 
     for (auto v : { 0.0, 0.0001, 0.001, 0.01, 0.1, 0.4 })
         EXPECT_NEAR (std::abs (s.responseAt (v)), 1.0, 1e-12) << v;
@@ -57,7 +57,7 @@ TEST (Biquad, UnityShelfPassesEveryFrequency)
 TEST (Biquad, ShelfScalesLowBandAndLeavesHighBand)
 {
     BiquadSection s;
-    designLowShelf (s, 0.001, 0.7071067811865476, 0.5);
+    lowShelf (s, 0.001, 0.7071067811865476, 0.5);
     EXPECT_NEAR (std::abs (s.responseAt (0.0)), 0.5, 1e-9);
     EXPECT_NEAR (std::abs (s.responseAt (0.45)), 1.0, 1e-4);
 }
@@ -65,7 +65,7 @@ TEST (Biquad, ShelfScalesLowBandAndLeavesHighBand)
 TEST (Biquad, ShelfAtOrAboveHalfRateIsPlainGain)
 {
     BiquadSection s;
-    designLowShelf (s, 0.5, 0.7071067811865476, 0.25);
+    lowShelf (s, 0.5, 0.7071067811865476, 0.25);
     EXPECT_EQ (s.processSample (1.0), 0.25);
     EXPECT_EQ (s.processSample (0.0), 0.0);
 }
@@ -73,7 +73,7 @@ TEST (Biquad, ShelfAtOrAboveHalfRateIsPlainGain)
 TEST (Biquad, HighPassBlocksDcAndPassesHighs)
 {
     BiquadSection s;
-    designHighPass (s, 0.001, 0.5);
+    highPass (s, 0.001, 0.5);
     EXPECT_NEAR (std::abs (s.responseAt (0.0)), 0.0, 1e-12);
     EXPECT_NEAR (std::abs (s.responseAt (0.25)), 1.0, 1e-4);
 }
@@ -81,7 +81,7 @@ TEST (Biquad, HighPassBlocksDcAndPassesHighs)
 TEST (Biquad, StepMatchesResponseOfSteadySine)
 {
     BiquadSection s;
-    designLowShelf (s, 0.01, 0.7071067811865476, 0.3);
+    lowShelf (s, 0.01, 0.7071067811865476, 0.3);
     const double v = 0.003;
     double peak = 0.0;
 
