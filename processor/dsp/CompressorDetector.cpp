@@ -43,25 +43,22 @@ double kneeCurve (double levelDb, double thresholdMinusKneeDb, double kneeDb) no
 }
 
 //==============================================================================
-std::pair<double, double> HilbertEnvelope::process (double x) noexcept
+HilbertEnvelope::HilbertEnvelope() noexcept
 {
-    auto a = x, b = previousInput;
-    previousInput = x;
+    // The squares of a published set of 90-degree phase-difference coefficients.
+    constexpr double first[]  { 0.16175849836770106, 0.7330289323414905, 0.9453497003291133, 0.9905991566845292 };
+    constexpr double second[] { 0.47940086558884, 0.8762184935393101, 0.9765975895081993, 0.9974992559355491 };
 
-    for (auto& s : chainA)
-        a = s.process (a);
+    for (size_t i = 0; i < sections.size(); ++i)
+        sections[i].c = _mm_set_pd (second[i], first[i]);
 
-    for (auto& s : chainB)
-        b = s.process (b);
-
-    return { a, b };
+    reset();
 }
 
 void HilbertEnvelope::reset() noexcept
 {
-    for (auto* chain : { &chainA, &chainB })
-        for (auto& s : *chain)
-            s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+    for (auto& s : sections)
+        s.x1 = s.x2 = s.y1 = s.y2 = _mm_setzero_pd();
 
     previousInput = 0.0;
 }
@@ -241,8 +238,7 @@ void CompressorDetector::processOversampled (const double* keys, double* gains, 
 {
     for (size_t i = 0; i < count; ++i)
     {
-        const auto [a, b] = envelope.process (keys[i]);
-        gains[i] = processCore (std::abs (keys[i]), (a * a + b * b) * 0.354);
+        gains[i] = processCore (std::abs (keys[i]), envelope.power (keys[i]));
     }
 }
 
@@ -251,9 +247,7 @@ void CompressorDetector::processOversampledStereo (const double* keysA, const do
 {
     for (size_t i = 0; i < count; ++i)
     {
-        const auto [a1, b1] = envelopeA.process (keysA[i]);
-        const auto [a2, b2] = envelopeB.process (keysB[i]);
-        const auto power = std::max ((a1 * a1 + b1 * b1) * 0.354, (a2 * a2 + b2 * b2) * 0.354);
+        const auto power = std::max (envelopeA.power (keysA[i]), envelopeB.power (keysB[i]));
         gains[i] = processCore (std::max (std::abs (keysA[i]), std::abs (keysB[i])), power);
     }
 }

@@ -16,32 +16,42 @@ namespace quelmont::dsp
 double kneeCurve (double levelDb, double thresholdMinusKneeDb, double kneeDb) noexcept;
 
 //==============================================================================
-/** Two chains of four second-order allpasses whose outputs differ by 90 degrees
-    over the audio band; a^2 + b^2 is the squared envelope of the input. */
+/** Two chains of four second-order allpasses whose outputs a and b differ by 90
+    degrees over the audio band, so a^2 + b^2 follows the squared envelope. The first
+    chain takes x[n], the second x[n-1]; both run side by side in one register.
+*/
 class HilbertEnvelope
 {
 public:
-    std::pair<double, double> process (double x) noexcept;
+    HilbertEnvelope() noexcept;
+
+    /** The envelope power (a^2 + b^2) x 0.354 of the next input sample. */
+    double power (double x) noexcept
+    {
+        auto v = _mm_set_pd (previousInput, x);   // low lane: first chain
+        previousInput = x;
+
+        for (auto& s : sections)
+        {
+            const auto y = _mm_sub_pd (_mm_mul_pd (s.c, _mm_add_pd (v, s.y2)), s.x2);
+            s.x2 = s.x1;  s.x1 = v;
+            s.y2 = s.y1;  s.y1 = y;
+            v = y;
+        }
+
+        const auto squares = _mm_mul_pd (v, v);
+        return (_mm_cvtsd_f64 (squares) + _mm_cvtsd_f64 (_mm_unpackhi_pd (squares, squares))) * 0.354;
+    }
+
     void reset() noexcept;
 
 private:
-    struct Allpass
+    struct Section
     {
-        double c = 0.0, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-        double process (double x) noexcept
-        {
-            const auto y = c * (x + y2) - x2;
-            x2 = x1;  x1 = x;
-            y2 = y1;  y1 = y;
-            return y;
-        }
+        __m128d c, x1, x2, y1, y2;   // y[n] = c (x[n] + y[n-2]) - x[n-2], per lane
     };
 
-    std::array<Allpass, 4> chainA { { { 0.16175849836770106 }, { 0.7330289323414905 },
-                                      { 0.9453497003291133 },  { 0.9905991566845292 } } };
-    std::array<Allpass, 4> chainB { { { 0.47940086558884 },    { 0.8762184935393101 },
-                                      { 0.9765975895081993 },  { 0.9974992559355491 } } };
+    std::array<Section, 4> sections;
     double previousInput = 0.0;
 };
 
