@@ -25,14 +25,14 @@ namespace
     struct Resource
     {
         const char* name;
-        const char* const& data;   // BinaryData's pointers are only known after static initialisation
+        const char* const& data;   // refers to BinaryData's pointer, which is set when that file initialises
         int size;
         std::uint32_t hash;
     };
 
     #define QUELMONT_RESOURCE(symbol) Resource { #symbol, BinaryData::symbol, BinaryData::symbol##Size, hashName (#symbol) }
 
-    const Resource resources[] =
+    constexpr Resource resources[] =
     {
         QUELMONT_RESOURCE (Knob_Noise_png),
         QUELMONT_RESOURCE (Knob_Metallic_Highlight_png),

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 /** Painters of the product's pictures. Each draws one picture at a UI scale (1.0,
     1.25 or 1.5) into a new image of the exact pixel size it is given; the same
     arguments always give the same pixels. */
