@@ -115,7 +115,7 @@ namespace
     }
 
     //==============================================================================
-    // Body of a button plate inside r; pressed plates are darker and lit from below.
+    // Body of a button plate inside r; a pressed plate is darker, shadowed under its upper edge.
     void paintPlateBody (juce::Graphics& g, Rect r, float radius, float hair, bool down)
     {
         // drop shadow and outline
@@ -207,7 +207,7 @@ juce::Image paintBackground (juce::Point<int> size, float scale, const juce::Fon
         const auto sectionFont = titleFont.withHeight (8.5f);
         drawEngravedText (g, spacedOut ("SIDECHAIN"), { 4.0f, 30.0f, 122.0f, 10.0f }, sectionFont, Palette::engraving, hair);
         drawEngravedText (g, spacedOut ("DYNAMICS"), { 132.0f, 264.0f, 320.0f, 10.0f }, sectionFont, Palette::engraving, hair);
-        drawEngravedText (g, spacedOut ("GAIN REDUCTION"), { 458.0f, 262.0f, 94.0f, 10.0f }, sectionFont, Palette::engraving, hair);
+        drawEngravedText (g, spacedOut ("GAIN REDUCTION"), { 458.0f, 264.0f, 94.0f, 10.0f }, sectionFont, Palette::engraving, hair);
         drawEngravedText (g, spacedOut ("OUTPUT"), { 558.0f, 264.0f, 172.0f, 10.0f }, sectionFont, Palette::engraving, hair);
     }
 
