@@ -28,6 +28,12 @@ target_compile_definitions (quelmont_juce
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# Debian's JUCE decodes images with the system's libpng and libjpeg, which JUCE links
+# only into targets made by its own juce_add_* functions.
+if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries (quelmont_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 # Consumers see the module headers and the module-availability macros that the
 # module targets attach privately above.
 target_include_directories (quelmont_juce
