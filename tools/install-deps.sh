@@ -8,6 +8,7 @@ packages=(
     fst-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
+    locales
 )
 
 missing=()
@@ -20,4 +21,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+fi
+
+# The parameter tests format and parse numbers under a locale with a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

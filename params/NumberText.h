@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quelmont::params
+{
+
+//==============================================================================
+/*  Number <-> text conversions for display texts and typed values.
+
+    None of these depends on the process locale: a host may switch the C and C++
+    locales to one with a decimal comma, and texts must still read "1.5" and be
+    read back the same way (presets store display texts).
+*/
+
+/** Fixed-point text with the given number of decimals, like "%.*f" in the C locale. */
+juce::String formatFixed (double value, int decimals);
+
+/** floor (value + 0.5) as an integer text, like "%d"; values beyond the int range
+    saturate at its ends and NaN reads as 0. */
+juce::String formatRoundedInteger (double value);
+
+/** floor (value + 0.5) limited to the int range; NaN gives 0. */
+int roundToIntSaturating (double value) noexcept;
+
+/** Reads the number at the start of the text, like sscanf "%lf" in the C locale:
+    leading white space is skipped, an optional sign and a decimal number with an
+    optional exponent are read, and whatever follows is ignored.
+
+    Returns false when no number starts the text. Texts that would read as NaN or
+    infinity ("nan", "inf", "1e999") are not numbers: result stays unchanged.
+*/
+bool readLeadingNumber (const juce::String& text, double& result);
+
+} // namespace quelmont::params
