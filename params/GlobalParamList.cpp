@@ -1,0 +1,162 @@
+#include "GlobalParamList.h"
+
+#include "ParameterTypes.h"
+
+namespace quelmont::params
+{
+
+namespace
+{
+    const juce::String rootName ("Corvanel");
+
+    bool isSettingsRoot (const juce::XmlElement* root)
+    {
+        return root != nullptr && root->getTagName().equalsIgnoreCase (rootName);
+    }
+
+    juce::XmlElement* findChild (const juce::XmlElement& root, const juce::String& tag)
+    {
+        for (auto* e : root.getChildIterator())
+            if (e->getTagName().equalsIgnoreCase (tag))
+                return e;
+
+        return nullptr;
+    }
+}
+
+GlobalParamList::GlobalParamList (Clock monotonicClock)
+    : ParamList (numSettings),
+      clock (monotonicClock ? std::move (monotonicClock) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }))
+{
+    const juce::String noYes ("no|yes");
+
+    set (sliderMode,              std::make_unique<DiscreteParameter> ("sliderMode", "", "", 0, 1, 0, "velocity|linear", 0));
+    set (mouseSensitivity,        std::make_unique<DiscreteParameter> ("mouseSensitivity", "", "", 1, 200, 100, "", 0));
+    set (useOpenGL,               std::make_unique<DiscreteParameter> ("useOpenGL", "", "", 0, 1, 0, noYes, 0));
+    set (checkForUpdate,          std::make_unique<DiscreteParameter> ("checkForUpdate", "", "", 0, 1, 0, noYes, 0));
+    set (showUpdateNotifications, std::make_unique<DiscreteParameter> ("showUpdateNotifications", "", "", 0, 1, 0, noYes, 0));
+    set (cacheAnalyzedAudioFiles, std::make_unique<DiscreteParameter> ("cacheAnalyzedAudioFiles", "", "", 0, 1, 0, noYes, 0));
+}
+
+//==============================================================================
+void GlobalParamList::setFileName (const juce::String& name)
+{
+    fileName = name;
+    fullPath = getMakerFolderPath (name);
+
+    // Taken before reading, so a change made meanwhile is seen at the next poll.
+    lastStamp = FileStamp::of (juce::File (fullPath));
+    loadFromFile (name);
+
+    // A missing file was just written with the current values.
+    if (lastStamp.size < 0)
+        lastStamp = FileStamp::of (juce::File (fullPath));
+}
+
+void GlobalParamList::loadFromFile (const juce::String& name)
+{
+    const juce::File file (getMakerFolderPath (name));
+
+    if (! file.existsAsFile())
+    {
+        saveToFile (name);
+        return;
+    }
+
+    const auto root = juce::parseXML (file);
+
+    if (isSettingsRoot (root.get()))
+        parseXml (*root);
+}
+
+bool GlobalParamList::saveToFile (const juce::String& name)
+{
+    const juce::File folder (getMakerFolderPath ({}));
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+
+    const juce::File file (getMakerFolderPath (name));
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (file.existsAsFile())
+    {
+        root = juce::parseXML (file);
+
+        // An unreadable file is replaced below; keep what it held beside it.
+        if (! isSettingsRoot (root.get()))
+        {
+            root.reset();
+
+            if (! keepBackupCopy (file))
+                return false;
+        }
+    }
+
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> (rootName);
+
+    writeXml (*root);
+    return writeXmlFileAtomically (*root, file);
+}
+
+bool GlobalParamList::save()
+{
+    if (! saveToFile (fileName))
+        return false;
+
+    lastStamp = FileStamp::of (juce::File (fullPath));
+    return true;
+}
+
+void GlobalParamList::pollFile()
+{
+    const auto now = clock();
+
+    if (polledBefore && now - lastPollTime <= 999.0)
+        return;
+
+    polledBefore = true;
+    lastPollTime = now;
+
+    const auto stamp = FileStamp::of (juce::File (fullPath));
+
+    if (stamp != lastStamp)
+    {
+        lastStamp = stamp;
+        loadFromFile (fileName);
+    }
+}
+
+//==============================================================================
+void GlobalParamList::parseXml (const juce::XmlElement& root)
+{
+    for (int i = 0; i < size(); ++i)
+    {
+        auto& setting = getAt (i);
+
+        if (auto* e = findChild (root, setting.getID()))
+            setting.setValueFromText (e->getAllSubText());
+    }
+}
+
+void GlobalParamList::writeXml (juce::XmlElement& root) const
+{
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto& setting = getAt (i);
+
+        if ((setting.getFlags() & ParameterFlags::notGlobal) != 0)
+            continue;
+
+        auto* e = findChild (root, setting.getID());
+
+        if (e == nullptr)
+            e = root.createNewChildElement (setting.getID());
+
+        e->deleteAllTextElements();
+        e->addTextElement (setting.getValueText());
+    }
+}
+
+} // namespace quelmont::params
