@@ -25,6 +25,7 @@ namespace
     std::unique_ptr<Parameter> slope()        { return std::make_unique<DiscreteParameter> ("k", "Slope", "", 0, 3, 1, "Flat|3dB/oct|6dB/Oct|12dB/Oct", 0u); }
     std::unique_ptr<Parameter> mode()         { return std::make_unique<DiscreteParameter> ("m", "Mode", "", 0, 5, 1, "Mono|Stereo|Sum|Diff|Left|Right", 0u); }
     std::unique_ptr<Parameter> plainSteps()   { return std::make_unique<DiscreteParameter> ("g", "Scale", "", 0, 6, 0, "", 0x10u); }
+    std::unique_ptr<Parameter> threshold()    { return std::make_unique<Parameter> ("t", "Threshold", "dB", -50.0, 0.0, 0.0, 1, "", 0x820u); }
     std::unique_ptr<Parameter> onOff()        { return std::make_unique<BooleanParameter> ("b", "Bypass", "", "Off|On", 0x1010u); }
 
     using Factory = std::function<std::unique_ptr<Parameter>()>;
@@ -59,6 +60,7 @@ namespace
         { "Decibel -20..20",    outGain,    0.75f,  10.0,              1.0e-9 },
         { "Discrete 0..5",      mode,       0.5f,   2.5,               1.0e-9 },
         { "Boolean",            onOff,      0.3f,   0.3,               1.0e-7 },
+        { "Parameter inverted", threshold,  0.25f,  -12.5,             1.0e-9 },
     };
 
     struct InverseCase { const char* type; Factory make; double value; float position; };
@@ -104,6 +106,7 @@ TEST (ValueTypes, ValuesSurviveTheRoundTripThroughPositions)
         { "Decibel",      outGain,    { -20.0, -3.5, 0.0, 19.9 } },
         { "Discrete",     mode,       { 0.0, 1.0, 2.0, 5.0 } },
         { "Boolean",      onOff,      { 0.0, 1.0 } },
+        { "Parameter",    threshold,  { -50.0, -24.5, -0.1, 0.0 } },
     };
 
     for (const auto& s : sweeps)
@@ -162,7 +165,7 @@ TEST (ValueTypes, TextsReadBackToStableValues)
     // text -> value -> text -> value settles after one round for every type, so a
     // preset that stores display texts restores what it showed.
     const Factory types[] { ratio, attack, release, linearTime, keyFilter, wideFilter, makeup,
-                            splitDb, dryMix, outGain, slope, mode, plainSteps, onOff };
+                            splitDb, dryMix, outGain, slope, mode, plainSteps, onOff, threshold };
 
     for (const auto& make : types)
     {
