@@ -116,6 +116,8 @@ public:
     virtual double getMinimum() const;
     virtual double getMaximum() const;
     virtual double getDefaultValue() const;
+    /** The default given with the range: where every value starts when a preset is read. */
+    double getRangeDefault() const noexcept     { return rangeDefault; }
     virtual void setDefaultNormalised (float position);
     virtual void setDefaultValue (double newDefault);
     virtual int getMinimumInt() const;
@@ -159,8 +161,8 @@ public:
 
     /** Builds the stops from a specification: ":lo:hi:step" (step in plain value,
         "<n>L" plain even on non-linear types, "<n>S" n equal position divisions) or
-        a comma-separated list of display texts. Any text gives a bounded, sorted
-        list without duplicates inside the range. */
+        a comma-separated list of display texts, kept in the order written. Any text
+        gives a bounded list of finite stops. */
     void setIncrements (const juce::String& specification);
     /** The stops as a list specification. */
     juce::String getIncrementsText() const;
@@ -195,7 +197,6 @@ protected:
 private:
     void buildRangeStops (const juce::String& rangeText);
     void buildListStops (const juce::String& listText);
-    void tidyStops();
 };
 
 //==============================================================================

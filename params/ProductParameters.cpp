@@ -1,4 +1,6 @@
 #include "ProductParameters.h"
+
+#include "EmbeddedResources.h"
 #include "ParameterTypes.h"
 
 #include <array>
@@ -109,6 +111,21 @@ juce::String getDefaultStopSpecification (int index)
         return {};
 
     return table[(size_t) index].stops;
+}
+
+std::unique_ptr<ParamManager> createParamManager()
+{
+    auto manager = std::make_unique<ParamManager> (productParameterCount);
+    buildProductParameters (*manager);
+    manager->initPresetSlots();
+
+    int size = 0;
+    const auto* data = findEmbeddedResource ("presets_xml", size);
+
+    if (const auto presets = juce::parseXML (juce::String::fromUTF8 (data, size)))
+        manager->setFactoryPresets (*presets);
+
+    return manager;
 }
 
 } // namespace quelmont::params

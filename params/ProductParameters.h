@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamList.h"
+#include "ParamManager.h"
 
 namespace quelmont::params
 {
@@ -42,5 +42,9 @@ void buildProductParameters (ParamList& list);
 /** The value-stop specification a knob starts with (before any stored "snap"
     setting), or an empty text for parameters that keep their default stops. */
 juce::String getDefaultStopSpecification (int index);
+
+/** The product's parameters with the preset bank named and the factory presets of
+    the embedded "presets_xml" read in: what the processor hands to its state controller. */
+std::unique_ptr<ParamManager> createParamManager();
 
 } // namespace quelmont::params

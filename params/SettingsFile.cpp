@@ -15,8 +15,8 @@ namespace
     struct ProcessSettings
     {
         juce::CriticalSection documentLock, presetsFileLock;
-        std::unique_ptr<juce::XmlElement> document;
-        FileStamp loadedStamp;
+        std::unique_ptr<juce::XmlElement> document;   // guarded by documentLock
+        FileStamp loadedStamp;                         // guarded by presetsFileLock
         std::atomic<int> generation { 0 };
     };
 
@@ -129,7 +129,14 @@ juce::XmlElement* getSettingsDocument()
 void releaseSettingsDocument()
 {
     const juce::ScopedLock sl (getSettingsDocumentLock());
+    const juce::ScopedLock pl (getPresetsFileLock());
     processSettings().document.reset();
+    processSettings().loadedStamp = {};
+}
+
+void invalidateSettingsDocument()
+{
+    const juce::ScopedLock pl (getPresetsFileLock());
     processSettings().loadedStamp = {};
 }
 
@@ -171,12 +178,11 @@ void ProductSettings::reloadSettingsIfChanged()
 {
     auto& process = processSettings();
     const juce::ScopedLock sl (getSettingsDocumentLock());
+    const juce::ScopedLock pl (getPresetsFileLock());
 
     if (process.document != nullptr && fullPath.isNotEmpty() && ! juce::File (fullPath).isDirectory()
          && FileStamp::of (juce::File (fullPath)) == process.loadedStamp)
         return;
-
-    const juce::ScopedLock pl (getPresetsFileLock());
 
     // Read the stamp before the contents: a change in between is then seen next time.
     const auto stamp = FileStamp::of (juce::File (getMakerFolderPath (fileName)));

@@ -60,6 +60,10 @@ juce::XmlElement* getSettingsDocument();
 /** Deletes the document; the last processor of the process calls this. */
 void releaseSettingsDocument();
 
+/** Makes the next reload point read the file again; preset writes call it, with the
+    presets-file lock held, after changing the file behind the document's back. */
+void invalidateSettingsDocument();
+
 /** Incremented after every successful load and every write of the settings file. */
 int getSettingsGeneration();
 

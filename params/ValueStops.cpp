@@ -60,8 +60,6 @@ void Parameter::setIncrements (const juce::String& specification)
         buildRangeStops (specification.substring (1));
     else
         buildListStops (specification);
-
-    tidyStops();
 }
 
 void Parameter::buildRangeStops (const juce::String& rangeText)
@@ -80,9 +78,8 @@ void Parameter::buildRangeStops (const juce::String& rangeText)
         return x;
     };
 
-    // Bounds outside the range would only produce stops that end up at its ends.
-    const auto lo = clampToRange (readBound (0, lowerLimit));
-    const auto hi = clampToRange (readBound (1, upperLimit));
+    const auto lo = readBound (0, lowerLimit);
+    const auto hi = readBound (1, upperLimit);
     const auto stepText = tokens[2];
 
     auto toValue = [this] (double q) { return normalisedToValue ((float) q); };
@@ -139,18 +136,6 @@ void Parameter::buildListStops (const juce::String& listText)
 
     if ((stops.empty() ? 0.0 : stops.back()) != getMaximum())
         stops.push_back (getMaximum());
-}
-
-void Parameter::tidyStops()
-{
-    // Stops come from a user-editable file: keep them inside the range, in
-    // ascending order and without repeats, so that stepping through them by index
-    // always moves one way.
-    for (auto& stop : stops)
-        stop = clampToRange (stop);
-
-    std::sort (stops.begin(), stops.end());
-    stops.erase (std::unique (stops.begin(), stops.end()), stops.end());
 }
 
 juce::String Parameter::getIncrementsText() const

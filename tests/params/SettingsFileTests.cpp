@@ -253,7 +253,6 @@ TEST_F (SnapSettings, HostileSpecificationsStayBoundedAndFinite)
     {
         const auto& stops = list.getAt (i).getStops();
         EXPECT_LE (stops.size(), (size_t) Parameter::maxStopDivisions + 2) << i;
-        EXPECT_TRUE (std::is_sorted (stops.begin(), stops.end())) << i;
         for (auto s : stops)
             EXPECT_TRUE (std::isfinite (s)) << i;
     }

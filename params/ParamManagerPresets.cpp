@@ -1,0 +1,356 @@
+#include "ParamManager.h"
+#include "SettingsFile.h"
+
+namespace quelmont::params
+{
+
+namespace
+{
+    const juce::String settingsRootName ("Corvanel");
+
+    juce::XmlElement* findChild (const juce::XmlElement& e, const juce::String& tag)
+    {
+        for (auto* child : e.getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (tag))
+                return child;
+
+        return nullptr;
+    }
+
+    bool readNumber (const juce::XmlElement* e, const juce::String& name, double& out)
+    {
+        if (e == nullptr || ! e->hasAttribute (name))
+            return false;
+
+        const auto v = e->getDoubleAttribute (name);
+
+        if (! std::isfinite (v))
+            return false;
+
+        out = v;
+        return true;
+    }
+
+    bool isDeleted (const juce::XmlElement& preset)   { return preset.getBoolAttribute ("_Deleted_"); }
+}
+
+//==============================================================================
+void ParamManager::readPresetXml (PresetRecord& record, const juce::XmlElement& element)
+{
+    const auto* logical = findChild (element, "logical");
+    record.partial = element.getBoolAttribute ("_Partial_");
+    record.values.resize ((size_t) size(), 0.0);
+    record.present.resize ((size_t) size(), true);
+
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto& parameter = getAt (i);
+        const auto id = parameter.getID();
+        const auto alternativeId = parameter.getAlternativeID();
+        auto v = record.values[(size_t) i];
+        double parsed = 0.0;
+        bool found = true;
+
+        if (element.hasAttribute (id) && parameter.getValueForText (element.getStringAttribute (id), parsed))
+            v = parsed;
+        else if (readNumber (logical, id, parsed))
+            v = parsed;
+        else if (alternativeId.isNotEmpty() && element.hasAttribute (alternativeId)
+                  && parameter.getValueForText (element.getStringAttribute (alternativeId), parsed))
+            v = parsed;
+        else if (alternativeId.isNotEmpty() && readNumber (logical, alternativeId, parsed))
+            v = parsed;
+        else
+            found = false;   // the parameter keeps its previous value
+
+        record.present[(size_t) i] = ! record.partial || found;
+
+        if (v != record.values[(size_t) i])
+        {
+            record.values[(size_t) i] = v;
+            record.changed = true;
+        }
+    }
+
+    record.inUse = true;
+}
+
+void ParamManager::writePresetXml (const PresetRecord& record, juce::XmlElement& element, bool withLogical) const
+{
+    juce::XmlElement* logical = nullptr;
+
+    if (withLogical)
+    {
+        logical = findChild (element, "logical");
+
+        if (logical == nullptr)
+            logical = element.createNewChildElement ("logical");
+    }
+
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto& parameter = getAt (i);
+
+        if ((parameter.getFlags() & ParameterFlags::notGlobal) != 0)
+            continue;
+
+        element.setAttribute (parameter.getID(), parameter.getTextForValue (record.valueAt (i)));
+
+        if (logical != nullptr)
+            logical->setAttribute (parameter.getID(), record.valueAt (i));
+    }
+}
+
+void ParamManager::readPresetsXml (const juce::XmlElement& presets, bool skipActive)
+{
+    const auto active = presets.hasAttribute ("active") ? presetIndexFromNumber (presets.getIntAttribute ("active")) : 0;
+    int n = 1;
+
+    for (auto* element : presets.getChildIterator())
+    {
+        if (! element->getTagName().equalsIgnoreCase ("preset") || isDeleted (*element))
+            continue;
+
+        const auto number = element->hasAttribute ("_No_") ? element->getIntAttribute ("_No_") : n;
+        const auto slot = presetIndexFromNumber (number);
+
+        if (! juce::isPositiveAndBelow (slot, getNumPresets()))
+            continue;
+
+        auto& record = workingBank[(size_t) slot];
+        const auto name = element->getStringAttribute ("_Name_");
+
+        if (record.name != name)
+        {
+            record.name = name;
+            record.changed = true;
+            userPresetsChanged = true;
+        }
+
+        if (skipActive && slot == active)
+            continue;
+
+        if (auto* values = findChild (*element, "Corvanel"))
+            readPresetXml (record, *values);
+        else
+            readPresetXml (record, *element);
+
+        ++n;
+    }
+}
+
+void ParamManager::loadBankFromPresets (const juce::XmlElement& presets)
+{
+    readPresetsXml (presets, false);
+
+    for (auto& record : workingBank)
+    {
+        record.changed = false;
+        record.savedValues = record.values;
+    }
+
+    applyRecord (currentRecord(), false, true);
+    slotA = slotB = currentRecord();
+    applyDefaultsFrom (workingBank[0]);
+}
+
+void ParamManager::setFactoryPresets (const juce::XmlElement& presets)
+{
+    loadBankFromPresets (presets);
+    factoryBank = workingBank;
+}
+
+void ParamManager::importValuesFromXml (const juce::XmlElement& element)
+{
+    PresetRecord record (size());
+
+    for (int i = 0; i < size(); ++i)
+        record.values[(size_t) i] = getAt (i).getRangeDefault();
+
+    readPresetXml (record, element);
+    applyRecord (record, false, true);
+}
+
+void ParamManager::writeCurrentValuesToXml (juce::XmlElement& element, bool withLogical)
+{
+    PresetRecord record (size());
+    captureValues (record);
+    writePresetXml (record, element, withLogical);
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> ParamManager::readSettingsRoot (const juce::String& fileName) const
+{
+    const juce::File file (getMakerFolderPath (fileName));
+
+    if (! file.existsAsFile())
+        return {};
+
+    auto root = juce::parseXML (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (settingsRootName))
+        return {};
+
+    return root;
+}
+
+bool ParamManager::writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const
+{
+    const bool written = writeXmlFileAtomically (root, juce::File (getMakerFolderPath (fileName)));
+
+    // The settings document in memory no longer matches the file.
+    invalidateSettingsDocument();
+    return written;
+}
+
+void ParamManager::loadPresetsFile (const juce::String& fileName)
+{
+    if (const auto root = readSettingsRoot (fileName))
+        if (auto* presets = findChild (*root, "presets"))
+            loadBankFromPresets (*presets);
+}
+
+bool ParamManager::savePresetToFile (const juce::String& fileName)
+{
+    auto& record = currentRecord();
+
+    if (! record.inUse)
+    {
+        record.inUse = true;
+        userPresetsChanged = true;
+    }
+
+    const juce::File folder (getMakerFolderPath ({}));
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+
+    storeCurrentValues();
+
+    const juce::File file (getMakerFolderPath (fileName));
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (file.existsAsFile())
+    {
+        root = juce::parseXML (file);
+
+        // Never replace a file that could not be read: it may hold the user's presets.
+        if (root == nullptr)
+            return false;
+    }
+    else
+    {
+        root = std::make_unique<juce::XmlElement> (settingsRootName);
+    }
+
+    auto* presets = findChild (*root, "presets");
+
+    if (presets == nullptr)
+        presets = root->createNewChildElement ("presets");
+
+    const auto number = presetNumber (currentPreset);
+    juce::XmlElement* element = nullptr;
+
+    for (auto* e : presets->getChildIterator())
+    {
+        if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == number)
+        {
+            element = e;
+            break;
+        }
+    }
+
+    if (element != nullptr)
+    {
+        if (isDeleted (*element))
+            element->setAttribute ("_Deleted_", 0);
+    }
+    else
+    {
+        element = presets->createNewChildElement ("preset");
+        element->setAttribute ("_No_", number);
+    }
+
+    element->setAttribute ("_Name_", record.name);
+    writePresetXml (record, *element, true);
+    return writeSettingsRoot (*root, fileName);
+}
+
+void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int slot)
+{
+    const juce::File file (getMakerFolderPath (fileName));
+
+    if (! file.existsAsFile())
+        return;
+
+    const auto root = juce::parseXML (file);
+    auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
+
+    if (presets == nullptr)
+        return;
+
+    const auto number = presetNumber (slot);
+
+    for (auto* e : presets->getChildIterator())
+    {
+        if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == number)
+        {
+            e->setAttribute ("_Deleted_", 1);
+            break;
+        }
+    }
+
+    writeSettingsRoot (*root, fileName);
+}
+
+int ParamManager::findFreeUserSlot (const juce::String& fileName) const
+{
+    const juce::File file (getMakerFolderPath (fileName));
+    const auto root = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+    const auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
+
+    if (presets == nullptr)
+        return factoryPresetCount;
+
+    for (int slot = factoryPresetCount; slot < getNumPresets(); ++slot)
+    {
+        bool used = false;
+
+        for (auto* e : presets->getChildIterator())
+            if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == presetNumber (slot) && ! isDeleted (*e))
+                used = true;
+
+        if (! used)
+            return slot;
+    }
+
+    return -1;
+}
+
+void ParamManager::reloadPresetFromFile (const juce::String& fileName)
+{
+    revertCurrentPreset();
+
+    if (const auto root = readSettingsRoot (fileName))
+    {
+        if (auto* presets = findChild (*root, "presets"))
+        {
+            auto& record = currentRecord();
+            const auto number = presetNumber (currentPreset);
+
+            for (auto* e : presets->getChildIterator())
+            {
+                if (e->getTagName().equalsIgnoreCase ("preset") && ! isDeleted (*e) && e->getIntAttribute ("_No_") == number)
+                {
+                    record.name = e->getStringAttribute ("_Name_");
+                    readPresetXml (record, *e);
+                    record.changed = false;
+                }
+            }
+        }
+    }
+
+    applyRecord (currentRecord(), false, true);
+}
+
+} // namespace quelmont::params

@@ -1,0 +1,774 @@
+#include "StateController.h"
+
+namespace quelmont::params
+{
+
+StateController::StateController (std::unique_ptr<ParamManager> manager, const juce::String& settingsFileName,
+                                  UndoHistory::Clock clock)
+    : ProductSettings (settingsFileName),
+      paramManager (std::move (manager)),
+      gestureActive ((size_t) paramManager->size(), false),
+      history (paramManager->size(), std::move (clock))
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock pl (getPresetsFileLock());
+    paramManager->loadPresetsFile (getFileName());
+}
+
+//==============================================================================
+bool StateController::isUndoable (int index) const
+{
+    return undoEnabled && (paramManager->getAt (index).getFlags() & ParameterFlags::notUndoable) == 0;
+}
+
+void StateController::setParameterNormalised (int index, float position)
+{
+    if (! isValidIndex (index))
+        return;
+
+    const juce::ScopedLock sl (lock);
+    auto& parameter = paramManager->getAt (index);
+    const auto old = parameter.getNormalisedValue();
+
+    if (! gestureActive[(size_t) index] && isUndoable (index) && position != old)
+    {
+        bool joined = false;
+
+        if (history.canUndo())
+        {
+            auto& step = history.stepBeforeCursor();
+            const juce::uint32 age = history.now() - step.time;   // a counter that went back gives a huge age
+
+            if ((step.kind == UndoItem::parameter || step.kind == UndoItem::severalParameters) && age < 50)
+            {
+                // Changes of several parameters in quick succession form one step.
+                if (step.kind == UndoItem::parameter && step.parameterIndex == index)
+                    history.refreshTime();
+                else
+                    history.mergeParameter (index, old);
+
+                joined = true;
+            }
+            else if (step.refersToParameter (index) && age < 1000)
+            {
+                history.refreshTime();
+                joined = true;
+            }
+        }
+
+        if (! joined)
+        {
+            history.pushParameterChange (index, old);
+            historyChanged = true;
+        }
+    }
+
+    parameter.setNormalisedValue (position, true, ChangeBits::valueChanged);
+    abIdentical = false;
+    presetModified = true;
+}
+
+void StateController::setParameterFromHost (int index, float position)
+{
+    if (! isValidIndex (index))
+        return;
+
+    const juce::ScopedLock sl (lock);
+    auto& parameter = paramManager->getAt (index);
+
+    if (position == parameter.getNormalisedValue())
+        return;
+
+    parameter.setNormalisedValue (position, false, ChangeBits::fromHost);
+    abIdentical = false;
+    presetModified = true;
+}
+
+void StateController::beginGesture (int index)
+{
+    if (! isValidIndex (index))
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (isUndoable (index))
+    {
+        history.pushParameterChange (index, paramManager->getAt (index).getNormalisedValue());
+        historyChanged = true;
+    }
+
+    gestureActive[(size_t) index] = true;
+}
+
+void StateController::endGesture (int index)
+{
+    if (! isValidIndex (index))
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (isUndoable (index) && history.canUndo() && ! history.canRedo())
+    {
+        const auto& step = history.stepBeforeCursor();
+
+        // A drag that ended where it started leaves no step.
+        if (step.kind == UndoItem::parameter && step.parameterIndex == index
+             && step.normalisedValue == paramManager->getAt (index).getNormalisedValue())
+        {
+            history.dropNewest();
+            abIdentical = paramManager->isSameAsOtherSlot();
+            historyChanged = true;
+        }
+    }
+
+    gestureActive[(size_t) index] = false;
+}
+
+bool StateController::isGestureActive (int index) const
+{
+    return isValidIndex (index) && gestureActive[(size_t) index];
+}
+
+void StateController::resetMarkedParameters()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int i = 0; i < paramManager->size(); ++i)
+    {
+        const auto& parameter = paramManager->getAt (i);
+
+        if ((parameter.getFlags() & ParameterFlags::resetWithBypassAlt) != 0)
+            setParameterNormalised (i, parameter.valueToNormalised (parameter.getDefaultValue()));
+    }
+}
+
+void StateController::setSampleRate (double rate)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (rate == sampleRate)
+        return;
+
+    for (int i = 0; i < paramManager->size(); ++i)
+        if ((paramManager->getAt (i).getFlags() & ParameterFlags::resetOnSampleRate) != 0)
+            paramManager->getAt (i).setChangeFlags (ChangeBits::valueChanged);
+
+    sampleRate = rate;
+}
+
+//==============================================================================
+double StateController::getValue (int index) const          { return paramManager->getValue (index); }
+int StateController::getIntValue (int index) const          { return paramManager->getIntValue (index); }
+int StateController::getMinimumInt (int index) const        { return paramManager->getMinimumInt (index); }
+
+bool StateController::testAndClearChangeFlags (int index, int mask)
+{
+    return paramManager->testAndClearChangeFlags (index, mask);
+}
+
+bool StateController::getNormalisedForText (int index, const juce::String& text, float& position) const
+{
+    return paramManager->getNormalisedForText (index, text, position);
+}
+
+//==============================================================================
+std::vector<double> StateController::currentValues() const
+{
+    std::vector<double> values ((size_t) paramManager->size());
+
+    for (int i = 0; i < paramManager->size(); ++i)
+        values[(size_t) i] = paramManager->getAt (i).getValue();
+
+    return values;
+}
+
+UndoHistory::PresetNames StateController::presetNames() const
+{
+    return [this] (int slot) { return paramManager->getPresetName (slot); };
+}
+
+void StateController::updateFlags()
+{
+    abIdentical = paramManager->isSameAsOtherSlot();
+    presetModified = paramManager->isPresetModified();
+}
+
+//==============================================================================
+void StateController::selectPreset (int index)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! juce::isPositiveAndBelow (index, paramManager->getNumPresets()))
+        return;
+
+    if (undoEnabled)
+    {
+        history.pushPresetSelect (paramManager->currentPreset);
+        historyChanged = true;
+    }
+
+    paramManager->selectPreset (index, true);
+    updateFlags();
+}
+
+bool StateController::selectPreviousPreset()
+{
+    const juce::ScopedLock sl (lock);
+    const auto index = paramManager->findPreviousPresetIndex();
+
+    // Checked first, so no step is pushed and dropped again (which would lose redo steps).
+    if (index < 0)
+        return false;
+
+    selectPreset (index);
+    return true;
+}
+
+bool StateController::selectNextPreset()
+{
+    const juce::ScopedLock sl (lock);
+    const auto index = paramManager->findNextPresetIndex();
+
+    if (index < 0)
+        return false;
+
+    selectPreset (index);
+    return true;
+}
+
+void StateController::selectPresetIfUsable (int index)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (paramManager->isFactorySlot (index) || (paramManager->isUserSlot (index) && ! paramManager->isEmptyUserSlot (index)))
+        selectPreset (index);
+}
+
+void StateController::reloadCurrentPreset()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushPresetValues (pm.currentRecord().name, currentValues());
+        historyChanged = true;
+    }
+
+    if (pm.isUserSlot (pm.currentPreset) || (pm.currentPreset == 0 && pm.workingBank[0].inUse))
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        pm.reloadPresetFromFile (getFileName());
+    }
+    else
+    {
+        pm.revertCurrentPreset();
+    }
+
+    abIdentical = pm.isSameAsOtherSlot();
+    presetModified = false;
+}
+
+void StateController::revertDefaultPreset()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushPresetValues (pm.currentRecord().name, currentValues());
+        historyChanged = true;
+    }
+
+    if (pm.getNumPresets() > 0)
+    {
+        pm.storeCurrentValues();
+        pm.applyRecord (pm.workingBank[0], false, true);
+
+        if (pm.currentPreset != 0)
+        {
+            pm.currentPreset = 0;
+            pm.presetReselected = true;
+        }
+
+        pm.presetChosen = true;
+    }
+
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        pm.markPresetDeletedInFile (getFileName(), 0);
+    }
+
+    pm.revertCurrentPreset();
+    updateFlags();
+}
+
+void StateController::storeAsDefault()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (pm.getNumPresets() == 0)
+        return;
+
+    pm.captureValues (pm.workingBank[0]);
+    pm.storeCurrentValues();
+    pm.applyRecord (pm.workingBank[0], false, true);
+
+    if (pm.currentPreset != 0)
+    {
+        pm.currentPreset = 0;
+        pm.presetReselected = true;
+    }
+
+    pm.presetChosen = true;
+
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        pm.savePresetToFile (getFileName());
+    }
+
+    pm.workingBank[0].inUse = true;
+    updateFlags();
+}
+
+void StateController::storeUserPreset (int slot, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (! pm.isUserSlot (slot))
+        return;
+
+    // Capture first: returning the old preset to its stored state changes the values.
+    PresetRecord captured (pm.size());
+    pm.captureValues (captured);
+
+    const juce::ScopedLock pl (getPresetsFileLock());
+
+    if (pm.isUserSlot (pm.currentPreset))
+        pm.reloadPresetFromFile (getFileName());
+    else
+        pm.revertCurrentPreset();
+
+    auto& record = pm.workingBank[(size_t) slot];
+    record.values = captured.values;
+    record.present = captured.present;
+    record.partial = false;
+    record.changed = true;
+    record.name = name;
+
+    pm.selectPreset (slot, false);
+    pm.savePresetToFile (getFileName());
+    record.inUse = true;
+    pm.userPresetsChanged = true;
+    updateFlags();
+}
+
+void StateController::overwriteCurrentPreset()
+{
+    const juce::ScopedLock sl (lock);
+
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        paramManager->savePresetToFile (getFileName());
+    }
+
+    presetModified = false;
+}
+
+void StateController::deleteCurrentUserPreset()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+    const auto slot = pm.currentPreset;
+
+    if (! pm.isUserSlot (slot))
+        return;
+
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        pm.markPresetDeletedInFile (getFileName(), slot);
+    }
+
+    reloadCurrentPreset();
+
+    pm.selectPreset (history.forgetPreset (slot), true);
+    historyChanged = true;
+    updateFlags();
+}
+
+void StateController::renamePreset (int index, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (! juce::isPositiveAndBelow (index, pm.getNumPresets()))
+        return;
+
+    auto& record = pm.workingBank[(size_t) index];
+
+    // Slot 0 keeps its name until a preset was chosen; an equal name changes nothing
+    // and so records no step either.
+    if ((index == 0 && ! pm.presetChosen) || record.name == name)
+        return;
+
+    if (index == pm.currentPreset && undoEnabled)
+    {
+        history.pushRename (record.name);
+        historyChanged = true;
+    }
+
+    pm.setPresetName (record, name);
+    pm.userPresetsChanged = true;
+    presetModified = true;
+}
+
+juce::String StateController::getPresetName (int index) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto name = paramManager->getPresetName (index);
+    return name.isEmpty() ? juce::String ("N/A") : name;
+}
+
+juce::String StateController::getCurrentPresetName() const
+{
+    const juce::ScopedLock sl (lock);
+    return getPresetName (paramManager->currentPreset);
+}
+
+bool StateController::presetNameExists (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto lower = name.toLowerCase();
+
+    for (auto& record : paramManager->workingBank)
+        if (record.name.toLowerCase() == lower)
+            return true;
+
+    return false;
+}
+
+int StateController::findFreeUserSlotLocked() const
+{
+    const juce::ScopedLock pl (getPresetsFileLock());
+    return paramManager->findFreeUserSlot (getFileName());
+}
+
+int StateController::getUserPresetCount() const
+{
+    const juce::ScopedLock pl (getPresetsFileLock());
+    return paramManager->getUserPresetCount();
+}
+
+void StateController::importPresetXml (const juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (undoEnabled)
+    {
+        history.pushPresetValues (paramManager->currentRecord().name, currentValues());
+        historyChanged = true;
+    }
+
+    paramManager->importValuesFromXml (element);
+    updateFlags();
+}
+
+void StateController::writeCurrentValuesToXml (juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (lock);
+    paramManager->writeCurrentValuesToXml (element, false);
+}
+
+//==============================================================================
+void StateController::switchToA()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushABSwitch (pm.bActive);
+        historyChanged = true;
+    }
+
+    pm.storeCurrentValues();
+    pm.applyRecord (pm.slotA, false, false);
+    pm.bActive = false;
+    presetModified = pm.isPresetModified();
+}
+
+void StateController::switchToB()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushABSwitch (pm.bActive);
+        historyChanged = true;
+    }
+
+    pm.storeCurrentValues();
+    pm.applyRecord (pm.slotB, false, false);
+    pm.bActive = true;
+    presetModified = pm.isPresetModified();
+}
+
+void StateController::copyAToB()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushCopyAToB (pm.linked ? std::vector<double>() : pm.slotB.values, pm.linked);
+        historyChanged = true;
+    }
+
+    pm.storeCurrentValues();
+    pm.slotB = pm.slotA;
+
+    if (pm.bActive)
+        pm.applyRecord (pm.slotB, false, true);
+
+    pm.linked = false;
+    abIdentical = true;
+}
+
+void StateController::copyBToA()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *paramManager;
+
+    if (undoEnabled)
+    {
+        history.pushCopyBToA (pm.linked ? std::vector<double>() : pm.slotA.values, pm.linked);
+        historyChanged = true;
+    }
+
+    pm.storeCurrentValues();
+    pm.slotA = pm.slotB;
+
+    if (! pm.bActive)
+        pm.applyRecord (pm.slotA, false, true);
+
+    pm.linked = false;
+    abIdentical = true;
+}
+
+//==============================================================================
+void StateController::getState (juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (lock);
+    paramManager->writeStateXml (element);
+    history.saveToXml (element);
+}
+
+void StateController::setState (const juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (lock);
+    paramManager->readStateXml (element);
+
+    // The saved history replaces the ring, so a restored project gets its steps back
+    // and repeated restores do not pile them up.
+    if (undoEnabled)
+    {
+        history.clear();
+        history.loadFromXml (element);
+        historyChanged = true;
+    }
+
+    updateFlags();
+}
+
+void StateController::resetToFactoryState()
+{
+    const juce::ScopedLock sl (lock);
+    paramManager->resetToFactoryBank();
+    updateFlags();
+}
+
+//==============================================================================
+UndoItem StateController::captureCurrentState (const UndoItem& step) const
+{
+    const auto& pm = *paramManager;
+    auto r = step;
+
+    switch (step.kind)
+    {
+        case UndoItem::parameter:
+            r.normalisedValue = pm.getAt (step.parameterIndex).getNormalisedValue();
+            break;
+
+        case UndoItem::presetSelect:
+            r.presetIndex = pm.currentPreset;
+            break;
+
+        case UndoItem::presetValues:
+            r.presetName = pm.getPresetName (pm.currentPreset);
+            r.values = currentValues();
+            break;
+
+        case UndoItem::abSwitch:
+            r.isB = pm.bActive;
+            break;
+
+        case UndoItem::copyAToB:
+        case UndoItem::copyBToA:
+            r.wasLinked = pm.linked;
+            r.values = pm.linked ? std::vector<double>()
+                                 : (step.kind == UndoItem::copyAToB ? pm.slotB.values : pm.slotA.values);
+            break;
+
+        case UndoItem::presetRename:
+            r.presetName = pm.getPresetName (pm.currentPreset);
+            break;
+
+        case UndoItem::severalParameters:
+            for (auto& entry : r.parameterValues)
+                entry.second = pm.getAt (entry.first).getNormalisedValue();
+            break;
+
+        default:
+            break;
+    }
+
+    return r;
+}
+
+void StateController::renameCurrentFromUndo (const juce::String& name)
+{
+    auto& pm = *paramManager;
+
+    if (pm.currentPreset == 0 && ! pm.presetChosen)
+        return;
+
+    if (pm.setPresetName (pm.currentRecord(), name))
+        pm.userPresetsChanged = true;
+}
+
+void StateController::applyStep (const UndoItem& step)
+{
+    auto& pm = *paramManager;
+
+    auto setValues = [&pm] (const std::vector<double>& values)
+    {
+        for (int i = 0; i < juce::jmin (pm.size(), (int) values.size()); ++i)
+            pm.getAt (i).setValue (values[(size_t) i], true);
+    };
+
+    switch (step.kind)
+    {
+        case UndoItem::parameter:
+            if (isValidIndex (step.parameterIndex))
+                pm.getAt (step.parameterIndex).setNormalisedValue (step.normalisedValue, true, ChangeBits::valueChanged);
+            break;
+
+        case UndoItem::presetSelect:
+            pm.selectPreset (step.presetIndex, true);
+            break;
+
+        case UndoItem::presetValues:
+            setValues (step.values);
+            renameCurrentFromUndo (step.presetName);
+            break;
+
+        case UndoItem::abSwitch:
+            pm.storeCurrentValues();
+            pm.applyRecord (step.isB ? pm.slotB : pm.slotA, false, false);
+            pm.bActive = step.isB;
+            break;
+
+        case UndoItem::copyAToB:
+        case UndoItem::copyBToA:
+        {
+            pm.linked = step.wasLinked;
+
+            if (step.wasLinked)
+                break;
+
+            const bool targetIsB = step.kind == UndoItem::copyAToB;
+
+            if (targetIsB == pm.bActive)
+                setValues (step.values);
+            else
+                (targetIsB ? pm.slotB : pm.slotA).values = step.values;
+
+            break;
+        }
+
+        case UndoItem::presetRename:
+            renameCurrentFromUndo (step.presetName);
+            break;
+
+        case UndoItem::severalParameters:
+            for (auto& [index, value] : step.parameterValues)
+                if (isValidIndex (index))
+                    pm.getAt (index).setNormalisedValue (value, true, ChangeBits::valueChanged);
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool StateController::undo()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! undoEnabled || ! history.canUndo())
+        return false;
+
+    const auto step = history.stepBeforeCursor();
+    auto replacement = captureCurrentState (step);
+    applyStep (step);
+    history.stepBack (std::move (replacement));
+
+    updateFlags();
+    historyChanged = true;
+    return true;
+}
+
+bool StateController::redo()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! undoEnabled || ! history.canRedo())
+        return false;
+
+    const auto step = history.stepAtCursor();
+    auto replacement = captureCurrentState (step);
+    applyStep (step);
+    history.stepForward (std::move (replacement));
+
+    updateFlags();
+    historyChanged = true;
+    return true;
+}
+
+juce::String StateController::getUndoText() const
+{
+    const juce::ScopedLock sl (lock);
+    return history.getUndoText (*paramManager, presetNames());
+}
+
+juce::String StateController::getRedoText() const
+{
+    const juce::ScopedLock sl (lock);
+    return history.getRedoText (*paramManager, presetNames());
+}
+
+//==============================================================================
+void StateController::applySnapSetting (int index, const juce::String& defaultSpecification)
+{
+    ProductSettings::applySnapSetting (paramManager->getAt (index), defaultSpecification);
+}
+
+void StateController::storeDefaultSnapSettings()
+{
+    ProductSettings::storeDefaultSnapSettings (*paramManager);
+}
+
+} // namespace quelmont::params
