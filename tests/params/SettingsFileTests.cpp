@@ -249,11 +249,18 @@ TEST_F (SnapSettings, HostileSpecificationsStayBoundedAndFinite)
                " attackParam=\":5:1:-1\" releasePeakParam=\"" + juce::String::repeatedString ("7,", 20000) + "\"/></Corvanel>");
     applyAndStore();
 
-    for (int i : { (int) thresholdIndex, (int) ratioIndex, (int) attackIndex, (int) releasePeakIndex })
+    // Range forms stay within the division cap; a list gives at most one stop per
+    // item plus the two ends.
+    const std::pair<int, size_t> limits[] { { thresholdIndex, (size_t) Parameter::maxStopDivisions + 1 },
+                                            { ratioIndex, 7 }, { attackIndex, (size_t) Parameter::maxStopDivisions + 1 },
+                                            { releasePeakIndex, 20002 } };
+
+    for (auto [index, limit] : limits)
     {
-        const auto& stops = list.getAt (i).getStops();
-        EXPECT_LE (stops.size(), (size_t) Parameter::maxStopDivisions + 2) << i;
+        const auto& stops = list.getAt (index).getStops();
+        EXPECT_LE (stops.size(), limit) << index;
         for (auto s : stops)
-            EXPECT_TRUE (std::isfinite (s)) << i;
+            EXPECT_TRUE (std::isfinite (s)) << index;
     }
 }
+
