@@ -1,0 +1,158 @@
+#include "StateTestFixture.h"
+
+using namespace quelmont::params;
+
+class StateXml : public quelmont::testing::StateFixture
+{
+protected:
+    juce::String stateText (StateController& c)
+    {
+        juce::XmlElement state ("NVQQuelmont");
+        c.getState (state);
+        return state.toString();
+    }
+
+    void restore (StateController& c, const juce::String& text)
+    {
+        const auto state = juce::parseXML (text);
+        ASSERT_NE (state, nullptr);
+        c.setState (*state);
+    }
+
+    void step()   { now += 5000; }
+};
+
+TEST_F (StateXml, RoundTripIntoAFreshInstance)
+{
+    controller->selectPreset (3);                             step();
+    controller->renamePreset (3, "Third, renamed");           step();
+    controller->setParameterNormalised (thresholdIndex, 0.3f); step();
+    controller->copyAToB();                                   step();
+    controller->switchToB();                                  step();
+    controller->setParameterNormalised (ratioIndex, 0.7f);    step();
+    controller->setParameterNormalised (attackIndex, 0.2f);   step();
+    ASSERT_TRUE (controller->undo());
+
+    const auto first = stateText (*controller);
+    EXPECT_EQ (stateText (*controller), first);   // saving changes nothing
+
+    auto fresh = makeController();
+    restore (*fresh, first);
+    EXPECT_EQ (stateText (*fresh), first);
+
+    auto& pm = fresh->getParamManager();
+    EXPECT_EQ (pm.currentPreset, 3);
+    EXPECT_EQ (pm.getPresetName (3), "Third, renamed");
+    EXPECT_TRUE (pm.bActive);
+    EXPECT_FALSE (pm.linked);
+    EXPECT_EQ (pm.slotA.values, manager().slotA.values);
+    for (int i = 0; i < productParameterCount; ++i)
+        EXPECT_EQ (pm.getAt (i).getValue(), parameter (i).getValue()) << i;
+
+    auto& history = fresh->getHistory();
+    EXPECT_EQ (history.size(), controller->getHistory().size());
+    EXPECT_TRUE (history.canRedo());
+    EXPECT_EQ (fresh->getUndoText(), controller->getUndoText());
+    EXPECT_EQ (fresh->getRedoText(), controller->getRedoText());
+
+    // The restored steps work: undo back to where the original started.
+    while (fresh->undo()) {}
+    EXPECT_EQ (pm.currentPreset, 0);
+}
+
+TEST_F (StateXml, RestoringTwiceDoesNotPileUpSteps)
+{
+    controller->setParameterNormalised (thresholdIndex, 0.3f); step();
+    controller->setParameterNormalised (ratioIndex, 0.6f);
+    const auto text = stateText (*controller);
+
+    auto fresh = makeController();
+    restore (*fresh, text);
+    restore (*fresh, text);
+    EXPECT_EQ (fresh->getHistory().size(), 2);
+}
+
+TEST_F (StateXml, StateNamesItsActiveSlotAndTheDefaultsFollow)
+{
+    controller->setParameterNormalised (thresholdIndex, 0.3f);
+    controller->storeUserPreset (13, "Thirteen");
+    ASSERT_EQ (manager().presetNumber (13), 1003);
+    const auto text = stateText (*controller);
+    ASSERT_TRUE (text.contains ("active=\"1003\""));
+
+    auto fresh = makeController();
+    restore (*fresh, text);
+    EXPECT_EQ (fresh->getParamManager().currentPreset, 13);
+    EXPECT_EQ (fresh->getParamManager().getAt (thresholdIndex).getDefaultValue(),
+               manager().workingBank[13].savedValues[thresholdIndex]);
+}
+
+TEST_F (StateXml, PartialStateChangesOnlyTheNamedParameters)
+{
+    const auto before = values();
+    restore (*controller, "<NVQQuelmont _Partial_=\"1\" softKneeParam=\"5.0\"/>");
+
+    auto expected = before;
+    expected[softKneeIndex] = 5.0;
+    EXPECT_EQ (values(), expected);
+}
+
+TEST_F (StateXml, ForeignStateResetsToTheFactoryBank)
+{
+    controller->selectPreset (6);
+    controller->setParameterNormalised (thresholdIndex, 0.1f);
+    controller->resetToFactoryState();
+
+    EXPECT_EQ (manager().currentPreset, 0);
+    EXPECT_EQ (parameter (thresholdIndex).getValue(), 0.0);
+    EXPECT_TRUE (manager().linked);
+}
+
+//==============================================================================
+// Saved states come from hosts' project files: anything may be in them.
+TEST_F (StateXml, HostileStatesRunClean)
+{
+    juce::String manyPresets ("<NVQQuelmont><presets active=\"1\">");
+    for (int i = 0; i < 10000; ++i)
+        manyPresets << "<preset _No_=\"" << (i % 40 + 990) << "\" _Name_=\"p" << i << "\" thresholdParam=\"nan\"/>";
+    manyPresets << "</presets></NVQQuelmont>";
+
+    juce::String manySteps ("<NVQQuelmont><undo>");
+    for (int i = 0; i < 10000; ++i)
+        manySteps << "<ui op=\"" << (i % 12) << "\" pi=\"" << (i * 7919 % 50 - 10) << "\" nv=\"1e300\" n=\"2147483647\" p0=\"-5\" v0=\"nan\"/>";
+    manySteps << "</undo></NVQQuelmont>";
+
+    const juce::String states[] {
+        "<NVQQuelmont thresholdParam=\"nan\" ratioParam=\"1e300\" attackParam=\"-inf\"><logical thresholdParam=\"nan\" "
+        "softKneeParam=\"1e999\"/></NVQQuelmont>",
+        "<NVQQuelmont><presets active=\"-2147483648\"/><A _Active_=\"0\" _Linked_=\"0\" thresholdParam=\"1e300\"/>"
+        "<B _Active_=\"1\"/></NVQQuelmont>",
+        "<NVQQuelmont><presets active=\"2147483647\"><preset _No_=\"2147483647\"/><preset _No_=\"-5\"/></presets></NVQQuelmont>",
+        "<NVQQuelmont><undo><ui op=\"8\" n=\"2147483648\" p0=\"0\" v0=\"0.5\"/><ui op=\"3\"/><ui op=\"5\" ab=\"0\"/>"
+        "<ui op=\"6\" pvl3=\"inf\"/><ui op=\"1\" pi=\"99\" nv=\"0.5\"/><ui op=\"2\" pi=\"-7\"/><ui op=\"99\" active=\"1\"/></undo></NVQQuelmont>",
+        manyPresets,
+        manySteps,
+    };
+
+    for (auto& text : states)
+    {
+        auto c = makeController();
+        restore (*c, text);
+
+        while (c->undo()) {}
+        while (c->redo()) {}
+        while (c->undo()) {}
+
+        for (int i = 0; i < productParameterCount; ++i)
+        {
+            const auto v = c->getParamManager().getAt (i).getValue();
+            ASSERT_TRUE (std::isfinite (v)) << i;
+            ASSERT_GE (v, c->getParamManager().getAt (i).getMinimum()) << i;
+            ASSERT_LE (v, c->getParamManager().getAt (i).getMaximum()) << i;
+        }
+
+        EXPECT_TRUE (juce::isPositiveAndBelow (c->getParamManager().currentPreset, 20));
+        EXPECT_LE (c->getHistory().size(), UndoHistory::capacity - 1);
+        stateText (*c);
+    }
+}
