@@ -502,15 +502,21 @@ UndoItem UndoHistory::readStep (const juce::XmlElement& ui) const
 
         case UndoItem::severalParameters:
         {
-            // Only as many entries as there are parameters can be told apart.
+            // Only as many entries as there are parameters can be told apart. An
+            // entry without its index or value would set a parameter nobody changed.
             const int entries = juce::jlimit (0, parameterCount, readInt (ui, "n"));
 
             for (int k = 0; k < entries; ++k)
             {
-                const auto value = ui.getDoubleAttribute ("v" + juce::String (k));
+                const auto indexName = "p" + juce::String (k), valueName = "v" + juce::String (k);
+
+                if (! ui.hasAttribute (indexName) || ! ui.hasAttribute (valueName))
+                    continue;
+
+                const auto value = ui.getDoubleAttribute (valueName);
 
                 if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
-                    item.parameterValues.emplace (readInt (ui, "p" + juce::String (k)), (float) value);
+                    item.parameterValues.emplace (readInt (ui, indexName), (float) value);
             }
             break;
         }
