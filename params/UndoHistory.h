@@ -87,6 +87,7 @@ public:
     bool canRedo() const noexcept       { return cursor != end; }
     int size() const noexcept;
 
+    /** The steps undo and redo would apply; an empty step (kind 0) when there is none. */
     UndoItem& stepBeforeCursor();
     UndoItem& stepAtCursor();
 
@@ -123,8 +124,21 @@ public:
 
 private:
     int wrap (int index) const noexcept      { return (index % capacity + capacity) % capacity; }
+    UndoItem& at (int index)                 { return items[(size_t) wrap (index)]; }
+    const UndoItem& at (int index) const     { return items[(size_t) wrap (index)]; }
+
+    /** A new step of this kind stamped with the current time. */
+    UndoItem stamped (int kind) const;
+    /** Makes a step safe to apply: an unknown kind or a bad parameter index gives an
+        empty step, value vectors get one finite value per parameter. */
+    void sanitise (UndoItem&) const;
+    /** One step from a saved "ui" element; numbers that are missing or not finite read as 0. */
+    UndoItem readStep (const juce::XmlElement& ui) const;
+    /** The empty step handed out when there is no step to undo or redo. */
+    UndoItem& noStep();
 
     std::vector<UndoItem> items;
+    UndoItem emptyStep;
     int parameterCount = 0;
     int begin = 0, cursor = 0, end = 0;
     Clock clock;
