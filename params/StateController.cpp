@@ -172,6 +172,14 @@ bool StateController::getNormalisedForText (int index, const juce::String& text,
 }
 
 //==============================================================================
+std::vector<double> StateController::slotValues (bool slotB) const
+{
+    // The active slot's values are the live ones; its record is only refreshed when
+    // the current values are stored.
+    const auto& pm = *paramManager;
+    return slotB == pm.bActive ? currentValues() : (slotB ? pm.slotB.values : pm.slotA.values);
+}
+
 std::vector<double> StateController::currentValues() const
 {
     std::vector<double> values ((size_t) paramManager->size());
@@ -523,7 +531,7 @@ void StateController::copyAToB()
 
     if (undoEnabled)
     {
-        history.pushCopyAToB (pm.linked ? std::vector<double>() : pm.slotB.values, pm.linked);
+        history.pushCopyAToB (pm.linked ? std::vector<double>() : slotValues (true), pm.linked);
         historyChanged = true;
     }
 
@@ -544,7 +552,7 @@ void StateController::copyBToA()
 
     if (undoEnabled)
     {
-        history.pushCopyBToA (pm.linked ? std::vector<double>() : pm.slotA.values, pm.linked);
+        history.pushCopyBToA (pm.linked ? std::vector<double>() : slotValues (false), pm.linked);
         historyChanged = true;
     }
 
@@ -618,8 +626,7 @@ UndoItem StateController::captureCurrentState (const UndoItem& step) const
         case UndoItem::copyAToB:
         case UndoItem::copyBToA:
             r.wasLinked = pm.linked;
-            r.values = pm.linked ? std::vector<double>()
-                                 : (step.kind == UndoItem::copyAToB ? pm.slotB.values : pm.slotA.values);
+            r.values = pm.linked ? std::vector<double>() : slotValues (step.kind == UndoItem::copyAToB);
             break;
 
         case UndoItem::presetRename:

@@ -103,6 +103,8 @@ private:
     bool isValidIndex (int index) const noexcept     { return juce::isPositiveAndBelow (index, paramManager->size()); }
     bool isUndoable (int index) const;
     std::vector<double> currentValues() const;
+    /** What undo of a copy onto that slot must restore. */
+    std::vector<double> slotValues (bool slotB) const;
     UndoHistory::PresetNames presetNames() const;
 
     /** The current state for the kind of step, to be stored in its place. */

@@ -131,7 +131,7 @@ TEST_F (Controller, HostChangeOfTheCurrentValueChangesNothing)
 
 TEST_F (Controller, BadIndicesAreIgnored)
 {
-    for (int index : { -1, productParameterCount, 1000 })
+    for (int index : { -1, (int) productParameterCount, 1000 })
     {
         controller->setParameterNormalised (index, 0.5f);
         controller->setParameterFromHost (index, 0.5f);
@@ -167,11 +167,13 @@ void PrintTo (const Snapshot& s, std::ostream* os)
         << " threshold " << s.values[0] << " ratio " << s.values[3];
 }
 
+class UndoKinds;
+
 struct UndoCase
 {
     const char* name;
     int kind;
-    std::function<void (Controller&)> setUp, action;
+    std::function<void (UndoKinds&)> setUp, action;
 };
 
 class UndoKinds : public Controller, public ::testing::WithParamInterface<UndoCase>
@@ -192,6 +194,7 @@ public:
     }
 
     StateController& state()     { return *controller; }
+    void wait (juce::uint32 ms)   { now += ms; }
 };
 
 TEST_P (UndoKinds, UndoRestoresAndRedoReapplies)
@@ -217,34 +220,34 @@ TEST_P (UndoKinds, UndoRestoresAndRedoReapplies)
     EXPECT_EQ (snapshot(), before);
 }
 
-static void unlinkWithDifferentB (UndoKinds& t)
+static void unlinkWithDifferentB (UndoKinds& k)
 {
-    t.state().copyAToB();
-    t.state().switchToB();
-    t.change (thresholdIndex, 0.25f);
-    t.state().switchToA();
-    t.now += 5000;
+    k.state().copyAToB();
+    k.state().switchToB();
+    k.change (thresholdIndex, 0.25f);
+    k.state().switchToA();
+    k.wait (5000);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllKinds, UndoKinds, ::testing::Values (
-    UndoCase { "parameter", UndoItem::parameter, {}, [] (UndoKinds& t) { t.change (thresholdIndex, 0.3f); } },
-    UndoCase { "presetSelect", UndoItem::presetSelect, {}, [] (UndoKinds& t) { t.state().selectPreset (5); } },
+    UndoCase { "parameter", UndoItem::parameter, {}, [] (UndoKinds& k) { k.change (thresholdIndex, 0.3f); } },
+    UndoCase { "presetSelect", UndoItem::presetSelect, {}, [] (UndoKinds& k) { k.state().selectPreset (5); } },
     UndoCase { "presetValues", UndoItem::presetValues,
-               [] (UndoKinds& t) { t.state().selectPreset (2); t.change (ratioIndex, 0.9f); },
-               [] (UndoKinds& t) { t.state().reloadCurrentPreset(); } },
-    UndoCase { "abSwitch", UndoItem::abSwitch, unlinkWithDifferentB, [] (UndoKinds& t) { t.state().switchToB(); } },
-    UndoCase { "copyAToB", UndoItem::copyAToB, unlinkWithDifferentB, [] (UndoKinds& t) { t.state().copyAToB(); } },
-    UndoCase { "copyAToBWhileLinked", UndoItem::copyAToB, {}, [] (UndoKinds& t) { t.state().copyAToB(); } },
-    UndoCase { "copyBToA", UndoItem::copyBToA, unlinkWithDifferentB, [] (UndoKinds& t) { t.state().copyBToA(); } },
-    UndoCase { "rename", UndoItem::presetRename, [] (UndoKinds& t) { t.state().selectPreset (3); },
-               [] (UndoKinds& t) { t.state().renamePreset (3, "Renamed"); } },
+               [] (UndoKinds& k) { k.state().selectPreset (2); k.change (ratioIndex, 0.9f); },
+               [] (UndoKinds& k) { k.state().reloadCurrentPreset(); } },
+    UndoCase { "abSwitch", UndoItem::abSwitch, unlinkWithDifferentB, [] (UndoKinds& k) { k.state().switchToB(); } },
+    UndoCase { "copyAToB", UndoItem::copyAToB, unlinkWithDifferentB, [] (UndoKinds& k) { k.state().copyAToB(); } },
+    UndoCase { "copyAToBWhileLinked", UndoItem::copyAToB, {}, [] (UndoKinds& k) { k.state().copyAToB(); } },
+    UndoCase { "copyBToA", UndoItem::copyBToA, unlinkWithDifferentB, [] (UndoKinds& k) { k.state().copyBToA(); } },
+    UndoCase { "rename", UndoItem::presetRename, [] (UndoKinds& k) { k.state().selectPreset (3); },
+               [] (UndoKinds& k) { k.state().renamePreset (3, "Renamed"); } },
     UndoCase { "severalParameters", UndoItem::severalParameters, {},
-               [] (UndoKinds& t)
+               [] (UndoKinds& k)
                {
-                   t.now += 5000;
-                   t.state().setParameterNormalised (thresholdIndex, 0.2f);
-                   t.now += 10;
-                   t.state().setParameterNormalised (ratioIndex, 0.8f);
+                   k.wait (5000);
+                   k.state().setParameterNormalised (thresholdIndex, 0.2f);
+                   k.wait (10);
+                   k.state().setParameterNormalised (ratioIndex, 0.8f);
                } }),
     [] (const ::testing::TestParamInfo<UndoCase>& c) { return std::string (c.param.name); });
 
@@ -268,7 +271,7 @@ TEST_F (Controller, ANewChangeAfterUndoDiscardsRedo)
 TEST_F (Controller, StepPastTheLastPresetKeepsRedo)
 {
     controller->selectPreset (9);
-    controller->setParameterNormalised (thresholdIndex, 0.5f);
+    controller->setParameterNormalised (thresholdIndex, 0.2f);
     ASSERT_TRUE (controller->undo());
     const auto steps = controller->getHistory().size();
 
