@@ -66,6 +66,7 @@ void StateController::setParameterNormalised (int index, float position)
     parameter.setNormalisedValue (position, true, ChangeBits::valueChanged);
     abIdentical = false;
     presetModified = true;
+    hostChanged = false;
 }
 
 void StateController::setParameterFromHost (int index, float position)
@@ -73,15 +74,14 @@ void StateController::setParameterFromHost (int index, float position)
     if (! isValidIndex (index))
         return;
 
-    const juce::ScopedLock sl (lock);
     auto& parameter = paramManager->getAt (index);
 
+    // A value that is not a number counts as different; the parameter then ignores it.
     if (position == parameter.getNormalisedValue())
         return;
 
     parameter.setNormalisedValue (position, false, ChangeBits::fromHost);
-    abIdentical = false;
-    presetModified = true;
+    hostChanged = true;
 }
 
 void StateController::beginGesture (int index)
@@ -197,6 +197,7 @@ UndoHistory::PresetNames StateController::presetNames() const
 
 void StateController::updateFlags()
 {
+    hostChanged = false;
     abIdentical = paramManager->isSameAsOtherSlot();
     presetModified = paramManager->isPresetModified();
 }
@@ -275,6 +276,7 @@ void StateController::reloadCurrentPreset()
 
     abIdentical = pm.isSameAsOtherSlot();
     presetModified = false;
+    hostChanged = false;
 }
 
 void StateController::revertDefaultPreset()
@@ -383,6 +385,7 @@ void StateController::overwriteCurrentPreset()
     }
 
     presetModified = false;
+    hostChanged = false;
 }
 
 void StateController::deleteCurrentUserPreset()

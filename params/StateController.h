@@ -33,7 +33,9 @@ public:
     //==== parameter changes ====================================================
     /** The editor's change of one parameter, recorded for undo. */
     void setParameterNormalised (int index, float position);
-    /** The host's change: no undo step, and no host notification back. */
+    /** The host's change: no undo step, and no host notification back. Lock-free,
+        since hosts call it on their audio thread: the flags take it into account
+        until they are next worked out under the lock. */
     void setParameterFromHost (int index, float position);
     void beginGesture (int index);
     void endGesture (int index);
@@ -50,9 +52,9 @@ public:
     bool getNormalisedForText (int index, const juce::String& text, float& position) const;
 
     //==== flags for the editor =================================================
-    bool isABIdentical() const noexcept         { return abIdentical; }
-    bool isPresetModified() const noexcept      { return presetModified; }
-    bool takeHistoryChanged()                   { return std::exchange (historyChanged, false); }
+    bool isABIdentical() const noexcept         { return abIdentical && ! hostChanged; }
+    bool isPresetModified() const noexcept      { return presetModified || hostChanged; }
+    bool takeHistoryChanged()                   { return historyChanged.exchange (false); }
 
     //==== presets ==============================================================
     void selectPreset (int index);
@@ -117,7 +119,8 @@ private:
     juce::CriticalSection lock;
     std::unique_ptr<ParamManager> paramManager;
     std::vector<bool> gestureActive;
-    bool abIdentical = false, presetModified = false, historyChanged = false;
+    std::atomic<bool> abIdentical { false }, presetModified { false }, historyChanged { false };
+    std::atomic<bool> hostChanged { false };   // a host change since the flags were last worked out
     double sampleRate = 0.0;
     UndoHistory history;
     bool undoEnabled = true;
