@@ -264,4 +264,19 @@ void CompressorEngine::processSampleStereoDoubleRate (double& left, double& righ
     updateMeters();
 }
 
+//==============================================================================
+std::pair<double, double> CompressorEngine::bypassSampleDoubleRate (double a, double b, bool stereo) noexcept
+{
+    detectorDelayRing.push (2.0 * a, stereo ? 2.0 * b : 0.0);
+    detectorDelayRing.push (0.0, 0.0);
+    return dryRing.push (a, b);
+}
+
+std::pair<double, double> CompressorEngine::bypassSample (double a, double b) noexcept
+{
+    // The active single-rate kernels push the ring twice per sample; so does this.
+    detectorDelayRing.push (a, b);
+    return detectorDelayRing.push (a, b);
+}
+
 } // namespace quelmont::dsp

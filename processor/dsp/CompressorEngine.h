@@ -98,6 +98,12 @@ public:
     void processSampleStereo (double& left, double& right) noexcept;
     void processSampleStereoDoubleRate (double& left, double& right) noexcept;
 
+    /** The bypassed path: the pair passes the same delay as the active kernels (184
+        host samples at double rate, 8 at single rate), so bypass keeps the latency.
+        At double rate the detector ring is fed as the active path would feed it. */
+    std::pair<double, double> bypassSampleDoubleRate (double a, double b, bool stereo) noexcept;
+    std::pair<double, double> bypassSample (double a, double b) noexcept;
+
     //==============================================================================
     /** Meter values in dB: gains (0 = no reduction) and levels after the crest offset. */
     double getPeakGainMeter() const noexcept          { return peakGainMeter.getValue(); }

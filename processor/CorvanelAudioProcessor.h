@@ -1,0 +1,170 @@
+#pragma once
+
+#include "params/GlobalParamList.h"
+#include "params/StateController.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quelmont
+{
+
+//==============================================================================
+/**
+    The processor base: owns the instance's state controller with the product's
+    parameters and presets and the machine-wide settings, shows every parameter to the
+    host through an adapter, gives each live instance a unique name, saves and
+    restores the state, and carries the parameter road between host, editor and
+    engine. The product fills in the block processing and the engine mapping.
+*/
+class CorvanelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    //==============================================================================
+    /** What the host sees of one parameter; every call goes to the parameter at its index. */
+    class CorvanelAudioProcessorParameter : public juce::AudioProcessorParameter
+    {
+    public:
+        CorvanelAudioProcessorParameter (CorvanelAudioProcessor&, int indexInTable);
+
+        float getValue() const override;
+        /** The host's change: lock-free, since hosts call it on the audio thread. */
+        void setValue (float newValue) override;
+        float getDefaultValue() const override;
+        juce::String getName (int maximumStringLength) const override;
+        juce::String getLabel() const override;
+        int getNumSteps() const override;
+        bool isDiscrete() const override;
+        bool isBoolean() const override;
+        juce::String getText (float normalisedValue, int maximumStringLength) const override;
+        /** Text that does not parse gives the current value. */
+        float getValueForText (const juce::String& text) const override;
+        bool isOrientationInverted() const override;
+        bool isAutomatable() const override;
+        bool isMetaParameter() const override;
+        juce::String getCurrentValueAsText() const override;
+        juce::StringArray getAllValueStrings() const override;
+
+        int getIndex() const noexcept       { return index; }
+
+    private:
+        const params::Parameter& parameter() const;
+
+        CorvanelAudioProcessor& processor;
+        int index;
+    };
+
+    //==============================================================================
+    static constexpr const char* productName = "NVQ Quelmont";
+    static constexpr const char* versionString = "1.6.4";
+
+    CorvanelAudioProcessor (std::unique_ptr<params::ParamManager>, const BusesProperties&);
+    ~CorvanelAudioProcessor() override;
+
+    //==== juce::AudioProcessor =================================================
+    const juce::String getName() const override       { return productName; }
+    bool acceptsMidi() const override                 { return false; }
+    bool producesMidi() const override                { return false; }
+    bool isMidiEffect() const override                { return false; }
+    bool supportsDoublePrecisionProcessing() const override   { return true; }
+    double getTailLengthSeconds() const override      { return 0.0; }
+    bool hasEditor() const override                   { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    juce::AudioProcessorParameter* getBypassParameter() const override   { return bypassAdapter; }
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==== block processing =====================================================
+    /** Converts a single-precision block into the prepared double buffer, in chunks
+        no longer than the prepared block size, and back. */
+    virtual void processBlockAsDouble (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
+    virtual void processDoubleBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool bypassed);
+    /** Maps one parameter into the engine; callback lock held or audio thread. */
+    virtual void parameterChanged (int index) = 0;
+
+    //==== parameter road =======================================================
+    void setParameterFromEditor (int index, float normalisedValue);
+    void beginParameterGesture (int hostIndex);
+    void endParameterGesture (int hostIndex);
+    void notifyHostOfChangedParameters();
+    void flushParameterChanges();
+    /** Callback lock held. */
+    void applyParameterChanges();
+    void applyPriorityParameterChanges();
+    void controlRateUpdate();
+
+    /** Pending changes handled per block while the host plays. */
+    int getChangeBudget() const;
+
+    //==== instance names =======================================================
+    void setInstanceName (const juce::String& name, bool makeUnique);
+    bool isInstanceNameFree (const juce::String& name) const;
+    juce::String getInstanceName() const;
+    bool isInstanceNameGenerated() const;
+
+    //==== settings =============================================================
+    void setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality);
+    bool isAlwaysHighestQuality() const noexcept      { return alwaysHighestQuality; }
+
+    params::StateController& getStateController() noexcept          { return controller; }
+    params::GlobalParamList& getGlobalSettings() noexcept           { return globalSettings; }
+    double getCurrentSampleRate() const noexcept                    { return currentSampleRate; }
+    bool isPrepared() const noexcept                                { return prepared; }
+    bool takeEditorWasOpen()                                        { return editorWasOpen.exchange (false); }
+    int getPendingLatency() const noexcept                          { return pendingLatency; }
+    bool takeLatencyChanged()                                       { return latencyChanged.exchange (false); }
+    const juce::String& getVersionText() const noexcept             { return version; }
+    CorvanelAudioProcessorParameter* getAdapter (int hostIndex) const;
+
+protected:
+    /** Reports the latency to the host, noting when it changed. */
+    void reportLatency (int samples);
+
+    /** The double-precision scratch buffer for single-precision blocks, sized here. */
+    void prepareScratchBuffer (int maximumBlockSize);
+
+private:
+    //==============================================================================
+    void hostSetValue (int index, float value);
+    void tryApplyParameterChanges();
+    void readStartupSettings();
+    void restoreState (const juce::XmlElement&);
+
+    params::StateController controller;
+    params::GlobalParamList globalSettings;
+    double currentSampleRate = 44100.0;
+    CorvanelAudioProcessorParameter* bypassAdapter = nullptr;
+    std::vector<CorvanelAudioProcessorParameter*> adapters;
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> editorWasOpen { false };
+    juce::String version { versionString };
+    int controlRateCounter = 0;
+    std::vector<int> priorityList;
+    int pendingLatency = 0;
+    std::atomic<bool> latencyChanged { false };
+    bool alwaysHighestQuality = false;
+    juce::String instanceName;
+    bool nameIsGenerated = true;
+    std::unique_ptr<juce::XmlElement> storedParamElement;
+    juce::AudioBuffer<double> scratch;
+
+    friend class CorvanelAudioProcessorParameter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelAudioProcessor)
+};
+
+} // namespace quelmont

@@ -1,0 +1,331 @@
+#include "CorvanelTemplateAudioProcessor.h"
+
+#include "RatioSlope.h"
+#include "params/ParameterTypes.h"
+#include "params/ProductParameters.h"
+
+#include <cmath>
+
+namespace quelmont
+{
+
+using namespace params;
+
+namespace
+{
+    /** Samples of this magnitude or more, and values that are not numbers, never
+        reach the engine. */
+    inline double sanitise (double x) noexcept
+    {
+        return std::abs (x) < 100000.0 ? x : 0.0;
+    }
+
+    int integerValue (const Parameter& p)
+    {
+        return (int) std::floor (p.getProcessingValue() + 0.5);
+    }
+
+    /** Knob stops the processor sets over the types' defaults. */
+    constexpr int indicesWithStops[] { thresholdIndex, peakCrestIndex, softKneeIndex, ratioIndex, attackIndex,
+                                       releasePeakIndex, releaseRMSIndex, makeUpIndex, dryMixIndex, dryWetIndex,
+                                       outGainIndex, keyHPFrequencyIndex, keyStereoDiffIndex };
+}
+
+//==============================================================================
+CorvanelTemplateAudioProcessor::CorvanelTemplateAudioProcessor()
+    : CorvanelAudioProcessor (createParamManager(),
+                              BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    auto& state = getStateController();
+
+    for (auto index : indicesWithStops)
+        state.applySnapSetting (index, getDefaultStopSpecification (index));
+
+    state.storeDefaultSnapSettings();
+}
+
+bool CorvanelTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+double CorvanelTemplateAudioProcessor::getTailLengthSeconds() const
+{
+    return engine.getLatencySamples() / getCurrentSampleRate();
+}
+
+juce::AudioProcessorEditor* CorvanelTemplateAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    CorvanelAudioProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // Pending changes first, so the quality chosen below is the one that stays.
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        applyPriorityParameterChanges();
+
+        for (int i = 0; i < productParameterCount; ++i)
+            if (getStateController().testAndClearChangeFlags (i, ChangeBits::dsp))
+                parameterChanged (i);
+    }
+
+    auto quality = getStateController().getIntValue (qualityIndex);
+
+    if (isNonRealtime() && isAlwaysHighestQuality())
+        quality = 1;
+
+    engine.setQuality (quality);
+    engine.prepare (sampleRate);
+    reportLatency (engine.getLatencySamples());
+    engine.reset();
+
+    const auto input = getChannelLayoutOfBus (true, 0);
+
+    if (input == juce::AudioChannelSet::stereo())
+        monoInput = false;
+    else if (input == juce::AudioChannelSet::mono())
+        monoInput = true;
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&, bool bypassed)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    lastBlockBypassed = bypassed;
+    applyParameterChanges();
+
+    const bool stereoInput = getChannelLayoutOfBus (true, 0) == juce::AudioChannelSet::stereo();
+    monoInput = ! stereoInput;
+
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() == 0)
+        return;
+
+    auto* leftOut = buffer.getWritePointer (0);
+    auto* rightOut = stereoInput && buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    if (bypassed)
+        processBypassed (leftOut, rightOut, buffer.getNumSamples());
+    else
+        processActive (leftOut, rightOut, buffer.getNumSamples());
+}
+
+void CorvanelTemplateAudioProcessor::processActive (double* leftOut, double* rightOut, int numSamples)
+{
+    const bool doubleRate = engine.usesDoubleRate();
+    double companion = 0.0;
+
+    auto monoKernel = [this, doubleRate] (double& main, double& other)
+    {
+        doubleRate ? engine.processSampleDoubleRate (main, other) : engine.processSample (main, other);
+    };
+
+    for (int n = 0, remaining = numSamples; n < numSamples; ++n)
+    {
+        // Clean both channels before mid and side are formed from them.
+        const auto l = sanitise (leftOut[n]);
+
+        if (rightOut == nullptr)
+        {
+            auto m = l;
+            monoKernel (m, companion);
+            leftOut[n] = m;
+        }
+        else
+        {
+            const auto r = sanitise (rightOut[n]);
+
+            switch (channelMode.load (std::memory_order_relaxed))
+            {
+                case modeMono:
+                {
+                    auto m = l;
+                    monoKernel (m, companion);
+                    leftOut[n] = rightOut[n] = m;
+                    break;
+                }
+
+                case modeSum:
+                {
+                    auto m = (l + r) * 0.5, s = (l - r) * 0.5;
+                    monoKernel (m, s);
+                    leftOut[n] = m + s;
+                    rightOut[n] = m - s;
+                    break;
+                }
+
+                case modeDiff:
+                {
+                    auto m = (l + r) * 0.5, s = (l - r) * 0.5;
+                    monoKernel (s, m);
+                    leftOut[n] = s + m;
+                    rightOut[n] = m - s;
+                    break;
+                }
+
+                case modeLeft:
+                {
+                    auto a = l, b = r;
+                    monoKernel (a, b);
+                    leftOut[n] = a;
+                    rightOut[n] = b;
+                    break;
+                }
+
+                case modeRight:
+                {
+                    auto a = r, b = l;
+                    monoKernel (a, b);
+                    leftOut[n] = b;
+                    rightOut[n] = a;
+                    break;
+                }
+
+                case modeStereo:
+                default:
+                {
+                    auto a = l, b = r;
+                    doubleRate ? engine.processSampleStereoDoubleRate (a, b) : engine.processSampleStereo (a, b);
+                    leftOut[n] = a;
+                    rightOut[n] = b;
+                    break;
+                }
+            }
+        }
+
+        if (--remaining % 32 == 0)
+            controlRateUpdate();
+    }
+}
+
+void CorvanelTemplateAudioProcessor::processBypassed (double* leftOut, double* rightOut, int numSamples)
+{
+    const bool doubleRate = engine.usesDoubleRate();
+    double companion = 0.0;
+
+    auto exchange = [this, doubleRate] (double a, double b, bool stereoPair)
+    {
+        return doubleRate ? engine.bypassSampleDoubleRate (a, b, stereoPair) : engine.bypassSample (a, b);
+    };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto l = sanitise (leftOut[n]);
+
+        if (rightOut == nullptr)
+        {
+            const auto [x, y] = exchange (l, companion, false);
+            leftOut[n] = x;
+            companion = y;
+            continue;
+        }
+
+        const auto r = sanitise (rightOut[n]);
+        const auto m = (l + r) * 0.5, s = (l - r) * 0.5;
+
+        switch (channelMode.load (std::memory_order_relaxed))
+        {
+            case modeMono:
+            {
+                const auto [x, y] = exchange (l, companion, false);
+                leftOut[n] = rightOut[n] = x;
+                companion = y;
+                break;
+            }
+
+            case modeSum:
+            {
+                const auto [x, y] = exchange (m, s, false);
+                leftOut[n] = x + y;
+                rightOut[n] = x - y;
+                break;
+            }
+
+            case modeDiff:
+            {
+                const auto [x, y] = exchange (s, m, false);
+                leftOut[n] = x + y;
+                rightOut[n] = y - x;
+                break;
+            }
+
+            case modeLeft:
+            {
+                const auto [x, y] = exchange (l, r, false);
+                leftOut[n] = x;
+                rightOut[n] = y;
+                break;
+            }
+
+            case modeRight:
+            {
+                const auto [x, y] = exchange (r, l, false);
+                leftOut[n] = y;
+                rightOut[n] = x;
+                break;
+            }
+
+            case modeStereo:
+            default:
+            {
+                const auto [x, y] = exchange (l, r, true);
+                leftOut[n] = x;
+                rightOut[n] = y;
+                break;
+            }
+        }
+    }
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessor::parameterChanged (int index)
+{
+    const auto& p = getStateController().getParamManager().getAt (index);
+    const auto& settings = engine.getSettings();
+
+    switch (index)
+    {
+        case thresholdIndex:     engine.setThreshold (p.getValue()); break;
+        case peakCrestIndex:     engine.setPeakCrest (p.getValue()); break;
+        case softKneeIndex:      engine.setKnee (p.getValue()); break;
+        case ratioIndex:         engine.setRatio (ratioToSlope (p.getValue()), p.getValue()); break;
+        case attackIndex:        engine.setAttack (p.getValue()); break;
+        case releasePeakIndex:   engine.setReleasePeak (p.getValue()); break;
+        case releaseRMSIndex:    engine.setReleaseRms (p.getValue()); break;
+        case makeUpIndex:        engine.setMakeup (p.getProcessingValue()); break;
+        case dryMixIndex:        engine.setDryMix (p.getNormalisedValue() == 0.0f ? 0.0 : p.getProcessingValue()); break;
+        case dryWetIndex:        engine.setDryWet (p.getNormalisedValue()); break;
+        case dryMixModeIndex:    engine.setDryMixMode (integerValue (p)); break;
+        case outGainIndex:       engine.setOutGain (p.getProcessingValue()); break;
+        case keyHPFrequencyIndex: engine.setKeyFilter ((double) (float) p.getValue(), settings.keySlopeFactor); break;
+
+        case keyHPSlopeIndex:
+        {
+            constexpr double factors[] { dsp::SidechainFilter::flatSlope, dsp::SidechainFilter::slope3dB,
+                                         dsp::SidechainFilter::slope6dB, dsp::SidechainFilter::slope12dB };
+            const auto slope = integerValue (p);
+
+            if (juce::isPositiveAndBelow (slope, 4))
+                engine.setKeyFilter (settings.keyFrequencyHz, factors[slope]);
+
+            break;
+        }
+
+        case keyStereoDiffIndex: engine.setStereoDiff (p.getNormalisedValue()); break;
+        case deltaIndex:         engine.setDelta (p.getBoolValue()); break;
+        case bypassIndex:        engine.setBypass (p.getBoolValue()); break;
+        case qualityIndex:       engine.setQuality (integerValue (p)); break;
+        case modeIndex:          channelMode = juce::jlimit (0, 5, integerValue (p)); break;
+        default:                 break;
+    }
+}
+
+} // namespace quelmont

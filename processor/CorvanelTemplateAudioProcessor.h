@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CorvanelAudioProcessor.h"
+#include "dsp/CompressorEngine.h"
+
+namespace quelmont
+{
+
+//==============================================================================
+/**
+    The product processor: the compressor's buses, its 21 parameters with presets and
+    value stops, its engine, the block loop over the six channel modes and the
+    mapping of every parameter into the engine.
+*/
+class CorvanelTemplateAudioProcessor : public CorvanelAudioProcessor
+{
+public:
+    enum ChannelMode { modeMono = 0, modeStereo, modeSum, modeDiff, modeLeft, modeRight };
+
+    CorvanelTemplateAudioProcessor();
+
+    //==============================================================================
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    double getTailLengthSeconds() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processDoubleBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool bypassed) override;
+    void parameterChanged (int index) override;
+
+    //==============================================================================
+    bool isMonoInput() const noexcept                { return monoInput; }
+    bool wasLastBlockBypassed() const noexcept       { return lastBlockBypassed; }
+    int getChannelMode() const noexcept              { return channelMode; }
+
+    /** The engine; read it only on the audio thread or under the callback lock. */
+    const dsp::CompressorEngine& getEngine() const noexcept   { return engine; }
+
+private:
+    void processActive (double* leftOut, double* rightOut, int numSamples);
+    void processBypassed (double* leftOut, double* rightOut, int numSamples);
+
+    dsp::CompressorEngine engine;
+    std::atomic<bool> monoInput { false }, lastBlockBypassed { false };
+    std::atomic<int> channelMode { modeStereo };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelTemplateAudioProcessor)
+};
+
+} // namespace quelmont
