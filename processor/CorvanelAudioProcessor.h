@@ -128,6 +128,8 @@ public:
     int getPendingLatency() const noexcept                          { return pendingLatency; }
     bool takeLatencyChanged()                                       { return latencyChanged.exchange (false); }
     const juce::String& getVersionText() const noexcept             { return version; }
+    /** Samples counted by the control-rate ticks since the last prepare. */
+    int getControlRateCounter() const noexcept                      { return controlRateCounter; }
     CorvanelAudioProcessorParameter* getAdapter (int hostIndex) const;
 
 protected:

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the product in Release (build/release) and installs the plug-ins where hosts look.
+# Builds the product in Release (build/release) and installs the plug-in where hosts
+# look for it: the VST3 bundle into ~/.vst3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,10 @@ tools/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release \
       -DQUELMONT_BUILD_TESTS=OFF -DQUELMONT_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build build/release --parallel "$jobs"
+cmake --build build/release --parallel "$jobs" --target Quelmont_VST3
+
+bundle="build/release/targets/Quelmont_artefacts/Release/VST3/NVQ Quelmont.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/NVQ Quelmont.vst3"
+cp -R "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/NVQ Quelmont.vst3"
