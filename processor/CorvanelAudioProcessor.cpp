@@ -16,6 +16,7 @@ namespace
 CorvanelAudioProcessor::CorvanelAudioProcessor (std::unique_ptr<params::ParamManager> manager,
                                                 const BusesProperties& buses)
     : AudioProcessor (buses),
+      DataInterface (getCallbackLock()),
       controller (std::move (manager), juce::String (productName) + ".conf")
 {
     globalSettings.setFileName ("global.conf");

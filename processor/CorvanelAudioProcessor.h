@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataInterface.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
 
@@ -14,9 +15,11 @@ namespace quelmont
     parameters and presets and the machine-wide settings, shows every parameter to the
     host through an adapter, gives each live instance a unique name, saves and
     restores the state, and carries the parameter road between host, editor and
-    engine. The product fills in the block processing and the engine mapping.
+    engine. The product fills in the block processing, the engine mapping and the
+    data its editor reads through the data channel.
 */
-class CorvanelAudioProcessor : public juce::AudioProcessor
+class CorvanelAudioProcessor : public juce::AudioProcessor,
+                               public DataInterface
 {
 public:
     //==============================================================================

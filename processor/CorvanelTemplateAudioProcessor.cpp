@@ -328,4 +328,57 @@ void CorvanelTemplateAudioProcessor::parameterChanged (int index)
     }
 }
 
+//==============================================================================
+bool CorvanelTemplateAudioProcessor::captureData (int id)
+{
+    switch (id)
+    {
+        case 0: capturedValues[0] = monoInput ? 1.0 : 0.0; return true;
+        case 1: capturedValues[1] = lastBlockBypassed ? 1.0 : 0.0; return true;
+        case 2: capturedValues[2] = engine.getPeakGainMeter(); return true;
+        case 3: capturedValues[3] = engine.getRmsGainMeter(); return true;
+        case 4: capturedValues[4] = engine.getPeakLevelMeter(); return true;
+        case 5: capturedValues[5] = engine.getRmsLevelMeter(); return true;
+
+        case 6:
+            // Only the coefficients are copied here; the curve is computed after the
+            // lock is released, so the audio thread never waits for it.
+            if (! engine.getKeyFilter().testAndClearChanged())
+                return false;
+
+            capturedKeyFilter = engine.getKeyFilter();
+            capturedEngineRate = engine.getEngineRate();
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+juce::var CorvanelTemplateAudioProcessor::getData (int id)
+{
+    if (id == 0 || id == 1)
+        return capturedValues[(size_t) id] != 0.0;
+
+    if (juce::isPositiveAndBelow (id, 6))
+        return capturedValues[(size_t) id];
+
+    if (id != 6)
+        return {};
+
+    juce::Array<juce::var> curve;
+    curve.ensureStorageAllocated ((int) dsp::keyFilterCurveFrequencies().size());
+
+    for (auto f : dsp::keyFilterCurveFrequencies())
+        curve.add (capturedKeyFilter.magnitudeAt (f / capturedEngineRate));
+
+    return curve;
+}
+
+void CorvanelTemplateAudioProcessor::setData (int id, const juce::var&)
+{
+    if (id == 0)
+        engine.getKeyFilter().markChanged();
+}
+
 } // namespace quelmont

@@ -28,6 +28,15 @@ public:
     void processDoubleBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool bypassed) override;
     void parameterChanged (int index) override;
 
+    //==== data channel =========================================================
+    /** Ids: 0 mono input, 1 bypassed, 2 to 5 the meters in dB (peak gain, RMS gain,
+        peak level, RMS level), 6 the key filter's 90-point magnitude response, only
+        after the filter changed or a fresh curve was asked for. */
+    bool captureData (int id) override;
+    juce::var getData (int id) override;
+    /** Control id 0 asks for a fresh curve. */
+    void setData (int id, const juce::var& value) override;
+
     //==============================================================================
     bool isMonoInput() const noexcept                { return monoInput; }
     bool wasLastBlockBypassed() const noexcept       { return lastBlockBypassed; }
@@ -42,6 +51,11 @@ private:
 
     dsp::CompressorEngine engine;
     std::atomic<bool> monoInput { false }, lastBlockBypassed { false };
+
+    // What the data channel captured under the callback lock, built into values after it.
+    std::array<double, 6> capturedValues {};
+    dsp::SidechainFilter capturedKeyFilter;
+    double capturedEngineRate = 88200.0;
     std::atomic<int> channelMode { modeStereo };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelTemplateAudioProcessor)
