@@ -42,6 +42,20 @@ namespace
     {
         return x < minimum && x * 1000.0 >= minimum && x * 1000.0 <= maximum;
     }
+
+    /** Takes a number read in a unit that a suffix (or, leniently, the range) may
+        scale by 1000. A result that overflows ("1e306k") is no number either. */
+    bool takeScaledNumber (double x, bool scaled, bool tryThousands, double minimum, double maximum, double& out) noexcept
+    {
+        if (scaled || (tryThousands && looksLikeThousands (x, minimum, maximum)))
+            x *= 1000.0;
+
+        if (! std::isfinite (x))
+            return false;
+
+        out = x;
+        return true;
+    }
 }
 
 //==============================================================================
@@ -308,19 +322,8 @@ bool FrequencyParameter::parse (const juce::String& text, double& out, bool leni
 
     if (readLeadingNumber (text.replaceCharacter (',', '.'), x))
     {
-        if (text.containsChar ('k'))
-            x *= 1000.0;
-        else if (lenient && looksLikeThousands (x, minimum, maximum))
-            x *= 1000.0;
-
-        // "1e306k" would overflow: that is not a number either.
-        if (std::isfinite (x))
-        {
-            out = x;
-            return true;
-        }
-
-        return false;
+        const auto kilo = text.containsChar ('k');
+        return takeScaledNumber (x, kilo, lenient && ! kilo, minimum, maximum, out);
     }
 
     return readRangeEndText (text, minimum, maximum, minimumText, maximumText, out);
@@ -412,24 +415,8 @@ bool TimeParameter::parse (const juce::String& text, double& out, bool lenient) 
         tokens.addTokens (text.trim(), " ", "\"");
         tokens.removeEmptyStrings();
 
-        if (tokens.size() >= 2)
-        {
-            if (tokens[1].equalsIgnoreCase ("s") || tokens[1].equalsIgnoreCase ("sec"))
-                x *= 1000.0;
-        }
-        else if (lenient && looksLikeThousands (x, minimum, maximum))
-        {
-            x *= 1000.0;
-        }
-
-        // "1e306 s" would overflow: that is not a number either.
-        if (std::isfinite (x))
-        {
-            out = x;
-            return true;
-        }
-
-        return false;
+        const auto seconds = tokens.size() >= 2 && (tokens[1].equalsIgnoreCase ("s") || tokens[1].equalsIgnoreCase ("sec"));
+        return takeScaledNumber (x, seconds, lenient && tokens.size() < 2, minimum, maximum, out);
     }
 
     return readRangeEndText (text, minimum, maximum, minimumText, maximumText, out);

@@ -493,7 +493,12 @@ void StateController::writeCurrentValuesToXml (juce::XmlElement& element)
 }
 
 //==============================================================================
-void StateController::switchToA()
+void StateController::switchToA()   { switchTo (false); }
+void StateController::switchToB()   { switchTo (true); }
+void StateController::copyAToB()    { copySlot (true); }
+void StateController::copyBToA()    { copySlot (false); }
+
+void StateController::switchTo (bool slotB)
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
@@ -505,65 +510,34 @@ void StateController::switchToA()
     }
 
     pm.storeCurrentValues();
-    pm.applyRecord (pm.slotA, false, false);
-    pm.bActive = false;
+    pm.applyRecord (slotB ? pm.slotB : pm.slotA, false, false);
+    pm.bActive = slotB;
     presetModified = pm.isPresetModified();
 }
 
-void StateController::switchToB()
+void StateController::copySlot (bool toB)
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
 
     if (undoEnabled)
     {
-        history.pushABSwitch (pm.bActive);
+        auto overwritten = pm.linked ? std::vector<double>() : slotValues (toB);
+
+        if (toB)
+            history.pushCopyAToB (std::move (overwritten), pm.linked);
+        else
+            history.pushCopyBToA (std::move (overwritten), pm.linked);
+
         historyChanged = true;
     }
 
     pm.storeCurrentValues();
-    pm.applyRecord (pm.slotB, false, false);
-    pm.bActive = true;
-    presetModified = pm.isPresetModified();
-}
+    auto& target = toB ? pm.slotB : pm.slotA;
+    target = toB ? pm.slotA : pm.slotB;
 
-void StateController::copyAToB()
-{
-    const juce::ScopedLock sl (lock);
-    auto& pm = *paramManager;
-
-    if (undoEnabled)
-    {
-        history.pushCopyAToB (pm.linked ? std::vector<double>() : slotValues (true), pm.linked);
-        historyChanged = true;
-    }
-
-    pm.storeCurrentValues();
-    pm.slotB = pm.slotA;
-
-    if (pm.bActive)
-        pm.applyRecord (pm.slotB, false, true);
-
-    pm.linked = false;
-    abIdentical = true;
-}
-
-void StateController::copyBToA()
-{
-    const juce::ScopedLock sl (lock);
-    auto& pm = *paramManager;
-
-    if (undoEnabled)
-    {
-        history.pushCopyBToA (pm.linked ? std::vector<double>() : slotValues (false), pm.linked);
-        historyChanged = true;
-    }
-
-    pm.storeCurrentValues();
-    pm.slotA = pm.slotB;
-
-    if (! pm.bActive)
-        pm.applyRecord (pm.slotA, false, true);
+    if (toB == pm.bActive)
+        pm.applyRecord (target, false, true);
 
     pm.linked = false;
     abIdentical = true;

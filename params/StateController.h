@@ -113,6 +113,8 @@ private:
     UndoItem captureCurrentState (const UndoItem&) const;
     void applyStep (const UndoItem&);
     void renameCurrentFromUndo (const juce::String& name);
+    void switchTo (bool slotB);
+    void copySlot (bool toB);
     void updateFlags();
 
     //==============================================================================

@@ -3,49 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include "../common/CountingAllocator.h"
 
-namespace
-{
-    std::atomic<bool> counting { false };
-    std::atomic<int> allocations { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (counting.load())
-            ++allocations;
-
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    struct AllocationCounter
-    {
-        AllocationCounter()     { allocations = 0; counting = true; }
-        ~AllocationCounter()    { counting = false; }
-        int count() const       { return allocations.load(); }
-    };
-}
-
-void* operator new (std::size_t size)                                { return allocate (size); }
-void* operator new[] (std::size_t size)                              { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept                              { std::free (p); }
-void operator delete[] (void* p) noexcept                            { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                 { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept               { std::free (p); }
+using quelmont::testing::AllocationCounter;
 
 using namespace quelmont::dsp;
 

@@ -1,45 +1,19 @@
 // Its own test program: it replaces the global allocation functions to count calls.
 #include "ProcessorFixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "../common/CountingAllocator.h"
 
-namespace
-{
-    std::atomic<bool> counting { false };
-    std::atomic<int> allocations { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (counting.load())
-            ++allocations;
-
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-}
-
-void* operator new (std::size_t size)                  { return allocate (size); }
-void* operator new[] (std::size_t size)                { return allocate (size); }
-void operator delete (void* p) noexcept                { std::free (p); }
-void operator delete[] (void* p) noexcept              { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept   { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+using quelmont::testing::AllocationCounter;
 
 using namespace quelmont::params;
 
 class AudioThread : public quelmont::testing::ProcessorFixture {};
 
-TEST (AllocationCounter, SeesAllocations)
+TEST (AllocationCounting, SeesAllocations)
 {
-    counting = true;
-    allocations = 0;
+    AllocationCounter counter;
     auto p = std::make_unique<int> (3);
-    counting = false;
-    EXPECT_EQ (allocations.load(), 1);
+    EXPECT_EQ (counter.count(), 1);
 }
 
 TEST_F (AudioThread, BlocksAndHostChangesAllocateNothing)
@@ -55,8 +29,7 @@ TEST_F (AudioThread, BlocksAndHostChangesAllocateNothing)
     doubles.clear();
     longBlock.clear();
 
-    allocations = 0;
-    counting = true;
+    AllocationCounter counter;
 
     for (int block = 0; block < 20; ++block)
     {
@@ -70,6 +43,5 @@ TEST_F (AudioThread, BlocksAndHostChangesAllocateNothing)
         p.processBlock (longBlock, midi);
     }
 
-    counting = false;
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counter.count(), 0);
 }
