@@ -1,0 +1,306 @@
+#include "HostedPlugin.h"
+
+#include <thread>
+
+namespace quelmont::host
+{
+namespace
+{
+
+//==============================================================================
+// JUCE's host keeps the plug-in's own block base64-encoded in the "IComponent" child
+// of its state; the plug-in's wrapper appends its private data to the block.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+
+    juce::MemoryBlock component;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    return component;
+}
+
+/** The block the processor wrote, without what the wrapper appended. */
+juce::MemoryBlock getProcessorState (juce::AudioPluginInstance& plugin)
+{
+    const auto component = getComponentState (plugin);
+
+    if (component.getSize() < 9)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
+    return { component.getData(), juce::jmin ((size_t) length + 9, component.getSize()) };
+}
+
+void setProcessorState (juce::AudioPluginInstance& plugin, const void* data, size_t size)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    plugin.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> getStateXml (juce::AudioPluginInstance& plugin)
+{
+    const auto state = getProcessorState (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+}
+
+juce::String getInstanceName (juce::AudioPluginInstance& plugin)
+{
+    if (auto xml = getStateXml (plugin))
+        if (auto* param = xml->getChildByName ("param"))
+            return param->getStringAttribute ("instance");
+
+    return {};
+}
+
+/** The state as XML with the instance name replaced. */
+juce::MemoryBlock withInstanceName (const juce::MemoryBlock& state, const juce::String& name)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    juce::MemoryBlock result;
+
+    if (xml != nullptr)
+    {
+        xml->getChildByName ("param")->setAttribute ("instance", name);
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+
+    return result;
+}
+
+/** Same elements and attributes; numbers may differ in the last digits, since a
+    restored value is read at display precision. */
+::testing::AssertionResult sameState (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes()
+         || a.getNumChildElements() != b.getNumChildElements())
+        return ::testing::AssertionFailure() << "<" << a.getTagName() << "> differs in shape from <" << b.getTagName() << ">";
+
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+    {
+        const auto name = a.getAttributeName (i);
+        const auto x = a.getAttributeValue (i), y = b.getStringAttribute (name);
+        const bool numbers = x.containsOnly ("-.0123456789") && y.containsOnly ("-.0123456789");
+
+        if (numbers ? std::abs (x.getDoubleValue() - y.getDoubleValue()) > 1e-4 : x != y)
+            return ::testing::AssertionFailure() << a.getTagName() << "/" << name << ": " << x << " vs " << y;
+    }
+
+    for (int i = 0; i < a.getNumChildElements(); ++i)
+        if (auto r = sameState (*a.getChildElement (i), *b.getChildElement (i)); ! r)
+            return r;
+
+    return ::testing::AssertionSuccess();
+}
+
+/** Moves a plug-in away from its defaults the way a host can: a program change (which
+    the undo history records) and automated values. */
+void makeChanges (juce::AudioPluginInstance& plugin)
+{
+    plugin.setCurrentProgram (5);
+    setParameterText (plugin, "Threshold", "-23.0");
+    setParameterText (plugin, "Mode", "Sum");
+    flushParameters (plugin);
+}
+
+class HostedState : public HostTest {};
+
+TEST_F (HostedState, BlockIsBinaryXmlOfTheProductElement)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto component = getComponentState (*plugin);
+    ASSERT_GT (component.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (component.getData());
+
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    ASSERT_LE (length + 9, component.getSize());
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) length);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <NVQQuelmont")) << text;
+    EXPECT_TRUE (text.endsWith ("</NVQQuelmont>")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_EQ (bytes[8 + length], 0);
+
+    // Everything after the processor's block is the wrapper's own private data.
+    const juce::String trailer (bytes + component.getSize() - 15, 15);
+    EXPECT_EQ (trailer, "JUCEPrivateData");
+
+    auto xml = getStateXml (*plugin);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("info")->getStringAttribute ("version"), "1.6.4");
+    EXPECT_EQ (xml->getChildByName ("param")->getStringAttribute ("instance"), "NVQ Quelmont (1)");
+}
+
+TEST_F (HostedState, NewInstanceRestoredFromTheStateMatchesTheOld)
+{
+    juce::MemoryBlock saved;
+    std::unique_ptr<juce::XmlElement> savedXml;
+
+    {
+        auto first = createPlugin();
+        auto second = createPlugin();
+        ASSERT_NE (second, nullptr);
+        ASSERT_EQ (getInstanceName (*second), "NVQ Quelmont (2)");
+
+        makeChanges (*second);
+        saved = getProcessorState (*second);
+        savedXml = getStateXml (*second);
+        ASSERT_NE (savedXml, nullptr);
+    }
+
+    // Both are gone, so the restored instance takes back the name "(2)" although the
+    // registry would name a fresh one "(1)".
+    auto restored = createPlugin();
+    ASSERT_NE (restored, nullptr);
+    setProcessorState (*restored, saved.getData(), saved.getSize());
+
+    auto restoredXml = getStateXml (*restored);
+    ASSERT_NE (restoredXml, nullptr);
+    EXPECT_TRUE (sameState (*restoredXml, *savedXml));
+    ASSERT_NE (restoredXml->getChildByName ("undo"), nullptr);
+    EXPECT_GT (restoredXml->getChildByName ("undo")->getNumChildElements(), 0);
+
+    EXPECT_EQ (getInstanceName (*restored), "NVQ Quelmont (2)");
+    EXPECT_EQ (restored->getCurrentProgram(), 5);
+    EXPECT_EQ (findParameter (*restored, "Threshold")->getCurrentValueAsText(), "-23.0");
+    EXPECT_EQ (findParameter (*restored, "Mode")->getCurrentValueAsText(), "Sum");
+    EXPECT_EQ (findParameter (*restored, "Ratio")->getCurrentValueAsText(), "4.0");
+}
+
+TEST_F (HostedState, NameCarriedByAnotherLiveInstanceIsNotTaken)
+{
+    auto first = createPlugin();
+    auto second = createPlugin();
+    ASSERT_NE (second, nullptr);
+
+    // "(1)" is taken and ends in ")": the second keeps its own name.
+    const auto firstState = getProcessorState (*first);
+    setProcessorState (*second, firstState.getData(), firstState.getSize());
+    EXPECT_EQ (getInstanceName (*second), "NVQ Quelmont (2)");
+
+    // A taken name that ends in a number is numbered afresh.
+    const auto bus = withInstanceName (firstState, "Bus 2");
+    setProcessorState (*first, bus.getData(), bus.getSize());
+    EXPECT_EQ (getInstanceName (*first), "Bus 2");
+
+    setProcessorState (*second, bus.getData(), bus.getSize());
+    EXPECT_EQ (getInstanceName (*second), "Bus (1)");
+}
+
+TEST_F (HostedState, UnreadableBlocksResetToTheDefaultPreset)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto good = getProcessorState (*plugin);
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (goodBytes + 4);
+
+    std::vector<juce::MemoryBlock> blobs;
+    juce::Random random (20261213);
+
+    for (auto size : { 1, 8, 9, 64, 4096 })
+    {
+        juce::MemoryBlock noise ((size_t) size);
+
+        for (size_t i = 0; i < noise.getSize(); ++i)
+            noise[i] = (char) random.nextInt (256);
+
+        blobs.push_back (noise);
+
+        // The same noise behind the right magic, with a sane and with a huge length.
+        if (size > 8)
+        {
+            std::memcpy (noise.getData(), "VC2!", 4);
+            blobs.push_back (noise);
+            noise[7] = 0x7f;
+            blobs.push_back (noise);
+        }
+    }
+
+    // Cut inside the XML text: the length field promises more than there is.
+    for (auto cut : { (size_t) 9, (size_t) 8 + length / 2, (size_t) 8 + length - 3 })
+        blobs.emplace_back (goodBytes, cut);
+
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        SCOPED_TRACE ("blob " + juce::String ((int) i) + ", " + juce::String ((int) blobs[i].getSize()) + " bytes");
+
+        makeChanges (*plugin);
+        ASSERT_EQ (plugin->getCurrentProgram(), 5);
+
+        setProcessorState (*plugin, blobs[i].getData(), blobs[i].getSize());
+        EXPECT_EQ (plugin->getCurrentProgram(), 0);
+        EXPECT_EQ (plugin->getProgramName (plugin->getCurrentProgram()), "Default");
+        EXPECT_EQ (findParameter (*plugin, "Threshold")->getCurrentValueAsText(), "0.0");
+        EXPECT_EQ (findParameter (*plugin, "Mode")->getCurrentValueAsText(), "Stereo");
+    }
+
+    EXPECT_EQ (getInstanceName (*plugin), "NVQ Quelmont (1)");
+}
+
+// The host saves and restores on a thread of its own while audio runs on another; its
+// message thread stays responsive meanwhile, as JUCE's hosting needs it to be.
+TEST_F (HostedState, SavedAndRestoredFromAnotherThreadWhileAudioRuns)
+{
+    auto plugin = createPlugin (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 44100.0, 256);
+    makeChanges (*plugin);
+    const auto expected = getStateXml (*plugin);
+    ASSERT_NE (expected, nullptr);
+
+    std::atomic<bool> stateDone { false }, stop { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    block.setSample (ch, n, 0.5f * std::sin (0.05f * (float) n));
+
+            plugin->processBlock (block, midi);
+        }
+    });
+
+    std::thread state ([&]
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            juce::MemoryBlock block;
+            plugin->getStateInformation (block);
+            plugin->setStateInformation (block.getData(), (int) block.getSize());
+        }
+
+        stateDone = true;
+    });
+
+    while (! stateDone)
+        pumpMessages();
+
+    state.join();
+    stop = true;
+    audio.join();
+
+    auto after = getStateXml (*plugin);
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (sameState (*after, *expected));
+    EXPECT_EQ (findParameter (*plugin, "Threshold")->getCurrentValueAsText(), "-23.0");
+}
+
+} // namespace
+} // namespace quelmont::host

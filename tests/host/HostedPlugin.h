@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace quelmont::host
+{
+
+//==============================================================================
+/** The built bundle, loaded through JUCE's VST3 hosting. */
+juce::File getBundle();
+
+/** A new instance of the bundle's plug-in, created from its description as a host
+    does; fails the test and returns null when it cannot be created. */
+std::unique_ptr<juce::AudioPluginInstance> createPlugin (double sampleRate = 44100.0, int blockSize = 512);
+
+/** The hosted parameter whose name is this, or null. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& name);
+
+/** Sets a hosted parameter from its display text, as a host's text field does. */
+void setParameterText (juce::AudioPluginInstance&, const juce::String& name, const juce::String& text);
+
+/** Prepares the plug-in and lets the messages it posts while preparing (its latency
+    among them) reach the host, as a host's message loop would. */
+void prepare (juce::AudioPluginInstance&, double sampleRate, int blockSize);
+
+/** Dispatches the host's pending messages. */
+void pumpMessages();
+
+/** Hands every pending host change to the plug-in through a block without samples. */
+void flushParameters (juce::AudioPluginInstance&);
+
+/** Runs the buffer through the plug-in in blocks of at most blockSize samples. */
+template <typename Sample>
+void processInBlocks (juce::AudioPluginInstance&, juce::AudioBuffer<Sample>&, int blockSize);
+
+/** Stereo (or mono) buffer of length samples with an impulse of the given heights at index 0. */
+juce::AudioBuffer<float> makeImpulse (int numChannels, int length, float left, float right);
+
+/** Index of the largest magnitude in one channel. */
+int peakIndex (const juce::AudioBuffer<float>&, int channel);
+
+double peakDb (const float* samples, int numSamples);
+
+//==============================================================================
+/** Every test gets a fresh, empty HOME before any plug-in code runs, since the
+    plug-in keeps its settings in the maker folder below HOME. */
+class HostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    juce::File makerFolder() const      { return home.getChildFile (".config/Corvanel"); }
+
+    juce::File home;
+};
+
+} // namespace quelmont::host
