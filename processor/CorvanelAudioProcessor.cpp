@@ -40,6 +40,10 @@ CorvanelAudioProcessor::CorvanelAudioProcessor (std::unique_ptr<params::ParamMan
 
     readStartupSettings();
 
+    // Sized for the default block now, so a block that arrives before prepareToPlay
+    // still has a buffer to go through.
+    prepareScratchBuffer (512);
+
     // Naming and registering happen under one lock, so two instances created at the
     // same time never pick the same name.
     auto& registry = InstanceRegistry::getInstance();

@@ -43,6 +43,10 @@ CorvanelTemplateAudioProcessor::CorvanelTemplateAudioProcessor()
         state.applySnapSetting (index, getDefaultStopSpecification (index));
 
     state.storeDefaultSnapSettings();
+
+    // Hosts ask for the latency before they prepare the plug-in: give the engine's
+    // latency at its starting rate instead of 0.
+    setLatencySamples (engine.getLatencySamples());
 }
 
 bool CorvanelTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -133,6 +133,19 @@ TEST_F (ProcessorAudio, JustBelowTheLimitPasses)
     EXPECT_EQ (b.getSample (0, 8), 99999.0);
 }
 
+TEST_F (ProcessorAudio, BlocksBeforePrepareDoNotHangAndLatencyIsKnown)
+{
+    Processor p;
+    EXPECT_EQ (p.getLatencySamples(), 184);
+
+    juce::AudioBuffer<float> b (2, 2000);
+    b.clear();
+    b.setSample (0, 0, 0.5f);
+    run (p, b, 2000);
+    for (int n = 0; n < b.getNumSamples(); ++n)
+        ASSERT_TRUE (std::isfinite (b.getSample (0, n)));
+}
+
 TEST_F (ProcessorAudio, MonoBusProcessesOneChannel)
 {
     Processor p;

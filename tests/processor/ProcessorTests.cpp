@@ -262,9 +262,10 @@ TEST_F (ProcessorTest, ProgramsAreThePresetsAndBadIndicesAreIgnored)
 TEST_F (ProcessorTest, LatencyFollowsTheRateAndRaisesTheChangedFlag)
 {
     Processor p;
+    EXPECT_EQ (p.getLatencySamples(), 184);   // known before the first prepare
     prepare (p, 44100.0, 512);
     EXPECT_EQ (p.getLatencySamples(), 184);
-    EXPECT_TRUE (p.takeLatencyChanged());
+    EXPECT_FALSE (p.takeLatencyChanged());
 
     p.releaseResources();
     prepare (p, 48000.0, 512);
