@@ -10,6 +10,13 @@ namespace quelmont::testing
 namespace
 {
     /** Every committed input, or only those that read as XML text. */
+    std::unique_ptr<juce::XmlElement> readXmlText (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return parseXmlText (bytes.getData(), bytes.getSize());
+    }
+
     std::vector<juce::File> committedInputs (bool xmlTextOnly)
     {
         std::vector<juce::File> files;
@@ -18,7 +25,7 @@ namespace
             for (const auto& entry : juce::RangedDirectoryIterator (juce::File (QUELMONT_FUZZ_INPUTS).getChildFile (folder),
                                                                     false, "*", juce::File::findFiles))
                 if (! entry.getFile().getFileName().startsWithChar ('.')
-                     && (! xmlTextOnly || juce::parseXML (entry.getFile().loadFileAsString()) != nullptr))
+                     && (! xmlTextOnly || readXmlText (entry.getFile()) != nullptr))
                     files.push_back (entry.getFile());
 
         std::sort (files.begin(), files.end());
@@ -47,13 +54,35 @@ namespace
 
     TEST_P (CommittedXml, RestoresAsControllerState)
     {
-        const auto xml = juce::parseXML (GetParam().loadFileAsString());
+        const auto xml = readXmlText (GetParam());
         ASSERT_NE (xml, nullptr);
 
         CorvanelTemplateAudioProcessor processor;
         processor.getStateController().setState (*xml);
         EXPECT_EQ (exerciseRestoredState (processor), juce::String());
     }
+
+    // Texts JUCE's XML reader cannot take safely are not read: it steps past the end of
+    // broken UTF-8, and loops for ever on a processing instruction followed by text.
+    struct TextCase { const char* text; bool readable; };
+
+    class StateText : public ::testing::TestWithParam<TextCase> {};
+
+    TEST_P (StateText, IsReadOnlyWhenJuceCanTakeIt)
+    {
+        const std::string text (GetParam().text);
+        EXPECT_EQ (CorvanelAudioProcessor::parseStateText (text.data(), (int) text.size()) != nullptr, GetParam().readable) << text;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Hostile, StateText, ::testing::Values (
+        TextCase { "<?xml version=\"1.0\"?> <NVQQuelmont a=\"1\"><info/></NVQQuelmont>", true },
+        TextCase { "<NVQQuelmont name=\"\xc3\xa9\"/>", true },
+        TextCase { "<t>\xe0", false },
+        TextCase { "<t a=\"\xda\"/>", false },
+        TextCase { "<t>\xff</t>", false },
+        TextCase { "<t>\x80</t>", false },
+        TextCase { "<?xml version=\"1.0\"?><t><?pi x?>'</t>", false },
+        TextCase { "<t a=\"1\"><?xml version=\"1.0\"?>\r\ntext</t>", false }));
 
     INSTANTIATE_TEST_SUITE_P (FuzzInputs, CommittedState, ::testing::ValuesIn (committedInputs (false)), testName);
     INSTANTIATE_TEST_SUITE_P (FuzzInputs, CommittedXml, ::testing::ValuesIn (committedInputs (true)), testName);

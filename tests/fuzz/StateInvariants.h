@@ -3,6 +3,7 @@
 #include "processor/CorvanelTemplateAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace quelmont::testing
 {
@@ -10,8 +11,25 @@ namespace quelmont::testing
 /** The most undo or redo steps in a row a restored history can hold: the ring keeps 255. */
 constexpr int maximumHistorySteps = 255;
 
+/** The bytes read as XML text the way a saved state's text is read, or nothing. */
+inline std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    return CorvanelAudioProcessor::parseStateText (static_cast<const char*> (data), (int) size);
+}
+
+/** The XML text of a saved state, past its binary header. */
+inline juce::String stateText (const juce::MemoryBlock& state)
+{
+    return state.getSize() > 8 ? juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 8)
+                               : juce::String();
+}
+
 /** What a user does after a state came in, checked as it goes: undo until nothing is
-    left, redo until nothing is left, save. Returns what went wrong, or an empty text. */
+    left, redo until nothing is left, save, and reopen and save again.
+    Returns what went wrong, or an empty text. */
 inline juce::String exerciseRestoredState (CorvanelTemplateAudioProcessor& processor)
 {
     auto& controller = processor.getStateController();
@@ -61,7 +79,26 @@ inline juce::String exerciseRestoredState (CorvanelTemplateAudioProcessor& proce
     if (saved.getSize() <= 8)
         return "saved state is empty";
 
-    return checkValues ("saved");
+    // A restore reads a value from its text before its number, so the first reopen may
+    // round a value to what its text shows; from then on the state must stay as it is.
+    juce::MemoryBlock reopened;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        if (auto fault = checkValues ("reopened"); fault.isNotEmpty())
+            return fault;
+
+        processor.getStateInformation (reopened);
+
+        if (round == 1 && reopened != saved)
+            return "reopening a saved state changed it:\n" + stateText (saved) + "\n---\n" + stateText (reopened);
+
+        saved = reopened;
+    }
+
+    return {};
 }
 
 } // namespace quelmont::testing

@@ -25,7 +25,13 @@ namespace
         juce::XmlElement freshXml { "NVQQuelmont" };
     };
 
-    std::unique_ptr<Instance> instance;
+    /** Made on first use, after the settings path is set. Being a local static, it is
+        destroyed before the instance registry the processor signs up with. */
+    Instance& getInstance()
+    {
+        static Instance instance;
+        return instance;
+    }
 
     void check (quelmont::CorvanelTemplateAudioProcessor& processor)
     {
@@ -45,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::unsetenv ("XDG_CONFIG_HOME");
 
-    instance = std::make_unique<Instance>();
+    getInstance();
     return 0;
 }
 
@@ -54,14 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t { 1 } << 20))
         return 0;
 
-    auto& processor = instance->processor;
-    processor.setStateInformation (instance->freshState.getData(), (int) instance->freshState.getSize());
+    auto& instance = getInstance();
+    auto& processor = instance.processor;
+    processor.setStateInformation (instance.freshState.getData(), (int) instance.freshState.getSize());
     processor.setStateInformation (data, (int) size);
     check (processor);
 
-    if (auto xml = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)))
+    if (auto xml = quelmont::testing::parseXmlText (data, size))
     {
-        processor.getStateController().setState (instance->freshXml);
+        processor.getStateController().setState (instance.freshXml);
         processor.getStateController().setState (*xml);
         check (processor);
     }
