@@ -431,8 +431,8 @@ void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (length != 0 && length < 0x80000000u)
         {
             // A truncated block is read from the bytes that are there.
-            const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
-            root = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) available));
+            const auto available = (int) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
+            root = parseStateText (reinterpret_cast<const char*> (bytes + 8), available);
         }
     }
 
@@ -443,6 +443,25 @@ void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     notifyHostOfChangedParameters();
     tryApplyParameterChanges();
+}
+
+std::unique_ptr<juce::XmlElement> CorvanelAudioProcessor::parseStateText (const char* text, int numBytes)
+{
+    // JUCE's strings step past their end over broken UTF-8.
+    if (text == nullptr || numBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, numBytes))
+        return {};
+
+    const auto xml = juce::String::fromUTF8 (text, numBytes);
+
+    // A processing instruction followed by text inside an element sends JUCE's reader
+    // round in circles; a saved state has none past its declaration.
+    const auto body = xml.trimStart();
+    const auto afterDeclaration = body.startsWith ("<?") ? body.fromFirstOccurrenceOf ("?>", false, false) : body;
+
+    if (afterDeclaration.contains ("<?"))
+        return {};
+
+    return juce::parseXML (xml);
 }
 
 void CorvanelAudioProcessor::restoreState (const juce::XmlElement& root)

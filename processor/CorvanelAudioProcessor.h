@@ -90,6 +90,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** The XML of a saved state's text, or nothing for text JUCE's reader cannot take
+        safely: broken UTF-8, or a processing instruction past the declaration. */
+    static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, int numBytes);
 
     //==== block processing =====================================================
     /** Converts a single-precision block into the prepared double buffer, in chunks

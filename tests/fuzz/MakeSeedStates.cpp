@@ -1,0 +1,78 @@
+#include "processor/CorvanelTemplateAudioProcessor.h"
+#include "params/ProductParameters.h"
+
+#include <cstdio>
+#include <functional>
+
+// Writes the seed states of the fuzz corpus: each as the processor saves it, and its
+// XML text alone for the controller's own path. Run it with the corpus folder.
+
+namespace
+{
+    using quelmont::CorvanelTemplateAudioProcessor;
+    using namespace quelmont::params;
+
+    void write (const juce::File& folder, const juce::String& name, CorvanelTemplateAudioProcessor& processor)
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        folder.getChildFile (name + ".state").replaceWithData (saved.getData(), saved.getSize());
+
+        juce::XmlElement root ("NVQQuelmont");
+        processor.getStateController().getState (root);
+        folder.getChildFile (name + ".xml").replaceWithText (root.toString());
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s corpus-folder\n", argv[0]);
+        return 2;
+    }
+
+    const auto home = juce::File::createTempFile ("seed-home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::unsetenv ("XDG_CONFIG_HOME");
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    const std::pair<const char*, std::function<void (StateController&)>> seeds[] {
+        { "fresh", [] (StateController&) {} },
+        { "user-preset", [] (StateController& c)
+            {
+                c.setParameterNormalised (thresholdIndex, 0.25f);
+                c.setParameterNormalised (ratioIndex, 0.8f);
+                c.storeUserPreset (c.getParamManager().getFactoryPresetCount(), "Drums bus");
+            } },
+        { "ab-unlinked", [] (StateController& c)
+            {
+                c.setParameterNormalised (attackIndex, 0.6f);
+                c.switchToB();
+                c.setParameterNormalised (attackIndex, 0.1f);
+                c.setParameterNormalised (modeIndex, 1.0f);
+            } },
+        { "undo-steps", [] (StateController& c)
+            {
+                c.selectPreset (3);
+                c.setParameterNormalised (thresholdIndex, 0.4f);
+                c.setParameterNormalised (makeUpIndex, 0.7f);
+                c.switchToB();
+                c.copyAToB();
+                c.renamePreset (3, "Renamed");
+                c.undo();
+            } } };
+
+    for (const auto& [name, edit] : seeds)
+    {
+        CorvanelTemplateAudioProcessor processor;
+        edit (processor.getStateController());
+        write (folder, name, processor);
+    }
+
+    home.deleteRecursively();
+    return 0;
+}
