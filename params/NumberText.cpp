@@ -86,4 +86,20 @@ bool readLeadingNumber (const juce::String& text, double& result)
     return true;
 }
 
+bool readNumberAttribute (const juce::XmlElement& element, const juce::String& name, double& result)
+{
+    return element.hasAttribute (name) && readLeadingNumber (element.getStringAttribute (name), result);
+}
+
+int readIntAttribute (const juce::XmlElement& element, const juce::String& name, int defaultValue)
+{
+    double value = 0.0;
+
+    if (! readNumberAttribute (element, name, value))
+        return defaultValue;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
+                               std::trunc (value));
+}
+
 } // namespace quelmont::params

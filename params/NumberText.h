@@ -32,4 +32,13 @@ int roundToIntSaturating (double value) noexcept;
 */
 bool readLeadingNumber (const juce::String& text, double& result);
 
+/** An XML attribute read with readLeadingNumber: false when it is missing or holds no
+    finite number. Stored files and host states are read this way rather than with
+    JUCE's own number reader, which overflows on long digit strings. */
+bool readNumberAttribute (const juce::XmlElement&, const juce::String& name, double& result);
+
+/** An XML attribute read as a whole number (the fraction dropped, saturating at the
+    int range); defaultValue when it is missing or holds no number. */
+int readIntAttribute (const juce::XmlElement&, const juce::String& name, int defaultValue);
+
 } // namespace quelmont::params

@@ -1,4 +1,5 @@
 #include "ParamManager.h"
+#include "NumberText.h"
 #include "SettingsFile.h"
 
 namespace quelmont::params
@@ -19,17 +20,10 @@ namespace
 
     bool readNumber (const juce::XmlElement* e, const juce::String& name, double& out)
     {
-        if (e == nullptr || ! e->hasAttribute (name))
-            return false;
-
-        const auto v = e->getDoubleAttribute (name);
-
-        if (! std::isfinite (v))
-            return false;
-
-        out = v;
-        return true;
+        return e != nullptr && readNumberAttribute (*e, name, out);
     }
+
+    int presetNumberOf (const juce::XmlElement& preset)   { return readIntAttribute (preset, "_No_", 0); }
 
     bool isDeleted (const juce::XmlElement& preset)   { return preset.getBoolAttribute ("_Deleted_"); }
 }
@@ -103,7 +97,7 @@ void ParamManager::writePresetXml (const PresetRecord& record, juce::XmlElement&
 
 void ParamManager::readPresetsXml (const juce::XmlElement& presets, bool skipActive)
 {
-    const auto active = presets.hasAttribute ("active") ? presetIndexFromNumber (presets.getIntAttribute ("active")) : 0;
+    const auto active = presets.hasAttribute ("active") ? presetIndexFromNumber (readIntAttribute (presets, "active", 0)) : 0;
     int n = 1;
 
     for (auto* element : presets.getChildIterator())
@@ -111,7 +105,7 @@ void ParamManager::readPresetsXml (const juce::XmlElement& presets, bool skipAct
         if (! element->getTagName().equalsIgnoreCase ("preset") || isDeleted (*element))
             continue;
 
-        const auto number = element->hasAttribute ("_No_") ? element->getIntAttribute ("_No_") : n;
+        const auto number = element->hasAttribute ("_No_") ? presetNumberOf (*element) : n;
         const auto slot = presetIndexFromNumber (number);
 
         if (! juce::isPositiveAndBelow (slot, getNumPresets()))
@@ -253,7 +247,7 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
 
     for (auto* e : presets->getChildIterator())
     {
-        if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == number)
+        if (e->getTagName().equalsIgnoreCase ("preset") && presetNumberOf (*e) == number)
         {
             element = e;
             break;
@@ -293,7 +287,7 @@ void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
 
     for (auto* e : presets->getChildIterator())
     {
-        if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == number)
+        if (e->getTagName().equalsIgnoreCase ("preset") && presetNumberOf (*e) == number)
         {
             e->setAttribute ("_Deleted_", 1);
             break;
@@ -317,7 +311,7 @@ int ParamManager::findFreeUserSlot (const juce::String& fileName) const
         bool used = false;
 
         for (auto* e : presets->getChildIterator())
-            if (e->getTagName().equalsIgnoreCase ("preset") && e->getIntAttribute ("_No_") == presetNumber (slot) && ! isDeleted (*e))
+            if (e->getTagName().equalsIgnoreCase ("preset") && presetNumberOf (*e) == presetNumber (slot) && ! isDeleted (*e))
                 used = true;
 
         if (! used)
@@ -340,7 +334,7 @@ void ParamManager::reloadPresetFromFile (const juce::String& fileName)
 
             for (auto* e : presets->getChildIterator())
             {
-                if (e->getTagName().equalsIgnoreCase ("preset") && ! isDeleted (*e) && e->getIntAttribute ("_No_") == number)
+                if (e->getTagName().equalsIgnoreCase ("preset") && ! isDeleted (*e) && presetNumberOf (*e) == number)
                 {
                     record.name = e->getStringAttribute ("_Name_");
                     readPresetXml (record, *e);

@@ -1,4 +1,5 @@
 #include "ParamManager.h"
+#include "NumberText.h"
 
 namespace quelmont::params
 {
@@ -58,7 +59,7 @@ void ParamManager::readStateXml (const juce::XmlElement& state)
         readPresetsXml (*presets, true);
 
         const auto active = juce::jlimit (0, getNumPresets() - 1,
-                                          presetIndexFromNumber (presets->getIntAttribute ("active", 1)));
+                                          presetIndexFromNumber (readIntAttribute (*presets, "active", 1)));
 
         if (active != currentPreset)
         {

@@ -1,4 +1,5 @@
 #include "UndoHistory.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,8 +35,8 @@ namespace
 
     double readDouble (const juce::XmlElement& element, const juce::String& name)
     {
-        const auto value = element.getDoubleAttribute (name);
-        return std::isfinite (value) ? value : 0.0;
+        double value = 0.0;
+        return readNumberAttribute (element, name, value) ? value : 0.0;
     }
 
     float readPosition (const juce::XmlElement& element, const juce::String& name)
@@ -513,9 +514,9 @@ UndoItem UndoHistory::readStep (const juce::XmlElement& ui) const
                 if (! ui.hasAttribute (indexName) || ! ui.hasAttribute (valueName))
                     continue;
 
-                const auto value = ui.getDoubleAttribute (valueName);
+                double value = 0.0;
 
-                if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
+                if (readNumberAttribute (ui, valueName, value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
                     item.parameterValues.emplace (readInt (ui, indexName), (float) value);
             }
             break;

@@ -2,6 +2,7 @@
 
 #include "AaxOptions.h"
 #include "InstanceRegistry.h"
+#include "params/NumberText.h"
 
 namespace quelmont
 {
@@ -76,8 +77,10 @@ void CorvanelAudioProcessor::readStartupSettings()
 
     for (auto [key, option] : options)
     {
+        double number = 0.0;
+
         if (controller.readSetting ("on_load", key, value))
-            *option = value.getIntValue() != 0;
+            *option = params::readLeadingNumber (value, number) && std::trunc (number) != 0.0;
         else
             controller.writeSetting ("on_load", key, "0");
     }

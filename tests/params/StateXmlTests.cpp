@@ -145,6 +145,10 @@ TEST_F (StateXml, HostileStatesRunClean)
         "<NVQQuelmont><presets active=\"2147483647\"><preset _No_=\"2147483647\"/><preset _No_=\"-5\"/></presets></NVQQuelmont>",
         "<NVQQuelmont><undo><ui op=\"8\" n=\"2147483648\" p0=\"0\" v0=\"0.5\"/><ui op=\"3\"/><ui op=\"5\" ab=\"0\"/>"
         "<ui op=\"6\" pvl3=\"inf\"/><ui op=\"1\" pi=\"99\" nv=\"0.5\"/><ui op=\"2\" pi=\"-7\"/><ui op=\"99\" active=\"1\"/></undo></NVQQuelmont>",
+        // Digit strings that overflow a naive number reader.
+        "<NVQQuelmont><presets active=\"99999999999999999999\"><preset _No_=\"-99999999999999999999\" _Name_=\"x\">"
+        "<logical ratioParam=\"0e3083418579\"/></preset></presets><undo><ui op=\"8\" n=\"2\" p0=\"\" v0=\"0e3083418579\"/>"
+        "<ui op=\"1\" pi=\"3\" nv=\"1e99999999999999999999\"/></undo></NVQQuelmont>",
         manyPresets.toString(),
         manySteps.toString(),
     };
