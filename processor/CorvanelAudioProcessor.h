@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReaperBinding.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
 
@@ -14,9 +15,11 @@ namespace quelmont
     parameters and presets and the machine-wide settings, shows every parameter to the
     host through an adapter, gives each live instance a unique name, saves and
     restores the state, and carries the parameter road between host, editor and
-    engine. The product fills in the block processing and the engine mapping.
+    engine. In REAPER it also takes instance names and the transport state from the
+    host. The product fills in the block processing and the engine mapping.
 */
-class CorvanelAudioProcessor : public juce::AudioProcessor
+class CorvanelAudioProcessor : public juce::AudioProcessor,
+                               public juce::VSTCallbackHandler
 {
 public:
     //==============================================================================
@@ -88,6 +91,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    //==== VST2 host ============================================================
+    /** No answers beyond JUCE's own. */
+    juce::pointer_sized_int handleVstPluginCanDo (juce::int32 index, juce::pointer_sized_int value,
+                                                  void* ptr, float opt) override;
+    /** REAPER's vendor-specific requests: 8 asks whether a parameter has steps, 27 turns
+        a text into a normalised position written back into the text; both are
+        answered with 0xBEEF, anything else with 0. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
+    /** JUCE's VST2 entry hands over the host callback, which passes the effect record. */
+    void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
+    /** Keeps a REAPER binding when the host is REAPER with a usable interface; in any
+        other host it keeps nothing. Called once, before the host prepares the plug-in. */
+    void handleRawVstHostCallback (ReaperBinding::HostCallback callback);
+    bool hasReaperBinding() const noexcept                           { return reaper != nullptr; }
+
     //==== block processing =====================================================
     /** Converts a single-precision block into the prepared double buffer, in chunks
         no longer than the prepared block size, and back. */
@@ -109,6 +128,8 @@ public:
 
     /** Pending changes handled per block while the host plays. */
     int getChangeBudget() const;
+    /** REAPER's transport when it can tell, else whether the processor is prepared. */
+    bool isHostPlaying() const;
 
     //==== instance names =======================================================
     void setInstanceName (const juce::String& name, bool makeUnique);
@@ -144,6 +165,8 @@ private:
     void hostSetValue (int index, float value);
     void tryApplyParameterChanges();
     void readStartupSettings();
+    /** In REAPER, names a generated instance after its take or track, once. */
+    void updateInstanceNameFromHost();
     void restoreState (const juce::XmlElement&);
 
     params::StateController controller;
@@ -163,6 +186,7 @@ private:
     bool nameIsGenerated = true;
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
+    std::unique_ptr<ReaperBinding> reaper;
 
     friend class CorvanelAudioProcessorParameter;
 
