@@ -1,6 +1,8 @@
 #include "FreshHome.h"
 #include "RawVst2Plugin.h"
 
+#include <cstring>
+
 namespace quelmont::testing
 {
 namespace
@@ -84,6 +86,37 @@ TEST (Vst2Interface, SpeakerArrangementKeepsFstFieldsAndRoomForEightSpeakers)
     EXPECT_EQ (offsetof (Vst2::VstSpeakerArrangement, numChannels), 4u);
     EXPECT_EQ (offsetof (Vst2::VstSpeakerArrangement, speakers), 8u);
     EXPECT_EQ (sizeof (Vst2::VstSpeakerArrangement), 8u + 8u * 112u);
+}
+
+TEST (Vst2Interface, PinPropertiesKeepTheReserveAfterTheShortLabel)
+{
+    EXPECT_EQ (offsetof (Vst2::VstPinProperties, flags), 64u);
+    EXPECT_EQ (offsetof (Vst2::VstPinProperties, shortLabel), 72u);
+    EXPECT_EQ (sizeof (Vst2::VstPinProperties), 128u);
+}
+
+class PinProperties : public FreshHome {};
+
+// Hosts hand over the original 128-byte struct; the plug-in stays inside it.
+TEST_F (PinProperties, DescribeEachStereoChannelInsideTheStruct)
+{
+    RawVst2Plugin plugin (versionOnlyHost);
+    ASSERT_NE (plugin.getEffect(), nullptr);
+
+    for (auto opcode : { Vst2::effGetInputProperties, Vst2::effGetOutputProperties })
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            struct { Vst2::VstPinProperties pin; char sentinel[16]; } block;
+            std::memset (&block, '#', sizeof (block));
+
+            EXPECT_EQ (plugin.dispatch (opcode, channel, 0, &block.pin), 1);
+            EXPECT_TRUE (juce::String (block.pin.label).endsWith (channel == 0 ? " L" : " R")) << block.pin.label;
+
+            for (auto c : block.sentinel)
+                ASSERT_EQ (c, '#');
+        }
+    }
 }
 
 } // namespace
