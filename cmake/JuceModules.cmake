@@ -24,10 +24,14 @@ target_compile_definitions (quelmont_juce
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_VST=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# VST2 hosting (the tests load the VST2 build) compiles against our VST2 interface.
+target_link_libraries (quelmont_juce PRIVATE juce_vst2_sdk)
 
 # Debian's JUCE decodes images with the system's libpng and libjpeg, which JUCE links
 # only into targets made by its own juce_add_* functions.

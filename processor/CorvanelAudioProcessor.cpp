@@ -4,6 +4,9 @@
 #include "InstanceRegistry.h"
 #include "params/NumberText.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace quelmont
 {
 
@@ -11,6 +14,12 @@ namespace
 {
     constexpr int controlRateInterval = 32;
     const juce::String stateTag ("NVQQuelmont");
+
+    // REAPER's vendor-specific requests and its answer to say one was handled.
+    constexpr juce::int32 reaperHasSteps = 8, reaperTextToPosition = 27;
+    constexpr juce::pointer_sized_int reaperHandled = 0xBEEF;
+    // Request 27 texts, terminating zero included.
+    constexpr size_t reaperTextCapacity = 256;
 }
 
 //==============================================================================
@@ -125,6 +134,7 @@ CorvanelAudioProcessor::CorvanelAudioProcessorParameter* CorvanelAudioProcessor:
 //==============================================================================
 void CorvanelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    updateInstanceNameFromHost();
     prepared = false;
     currentSampleRate = sampleRate;
     controller.setSampleRate (sampleRate);
@@ -296,7 +306,15 @@ int CorvanelAudioProcessor::getChangeBudget() const
 {
     const auto budget = getBlockSize() / controlRateInterval;
     const auto count = controller.getParamManager().size();
-    return budget == 0 || ! prepared ? count : budget;
+    return budget == 0 || ! isHostPlaying() ? count : budget;
+}
+
+bool CorvanelAudioProcessor::isHostPlaying() const
+{
+    if (reaper != nullptr && reaper->canTellWhetherAudioRuns())
+        return reaper->isAudioRunning();
+
+    return prepared;
 }
 
 void CorvanelAudioProcessor::applyParameterChanges()
@@ -406,9 +424,73 @@ void CorvanelAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighes
     controller.writeSetting ("rendering", "always_highest_quality", shouldAlwaysUseHighestQuality ? "yes" : "no");
 }
 
+void CorvanelAudioProcessor::updateInstanceNameFromHost()
+{
+    if (reaper == nullptr || ! isInstanceNameGenerated())
+        return;
+
+    auto hostName = reaper->getTakeName();
+
+    if (hostName.isEmpty())
+        hostName = reaper->getTrackName();
+
+    if (hostName.isNotEmpty())
+        setInstanceName (juce::String (productName) + " \"" + hostName + "\"", true);
+}
+
+//==============================================================================
+juce::pointer_sized_int CorvanelAudioProcessor::handleVstPluginCanDo (juce::int32, juce::pointer_sized_int, void*, float)
+{
+    return 0;
+}
+
+juce::pointer_sized_int CorvanelAudioProcessor::handleVstManufacturerSpecific (juce::int32 index,
+                                                                               juce::pointer_sized_int value,
+                                                                               void* ptr, float)
+{
+    const auto* adapter = juce::isPositiveAndBelow (value, (juce::pointer_sized_int) adapters.size())
+                              ? adapters[(size_t) value] : nullptr;
+
+    if (index == reaperHasSteps)
+        return adapter != nullptr && adapter->getNumSteps() >= 1 ? reaperHandled : 0;
+
+    if (index != reaperTextToPosition || ptr == nullptr)
+        return 0;
+
+    auto* text = static_cast<char*> (ptr);
+    const auto input = juce::String::fromUTF8 (text, (int) ::strnlen (text, reaperTextCapacity));
+    float position = 0.0f;
+
+    if (adapter == nullptr || ! controller.getNormalisedForText (adapter->getIndex(), input, position))
+    {
+        text[0] = 0;
+        return reaperHandled;
+    }
+
+    // As "%f" gives it, but with a decimal point whatever the process locale.
+    char formatted[reaperTextCapacity] = {};
+    const auto result = std::to_chars (formatted, formatted + reaperTextCapacity - 1, (double) position,
+                                       std::chars_format::fixed, 6);
+    *result.ptr = 0;
+    std::memcpy (text, formatted, (size_t) (result.ptr - formatted) + 1);
+    return reaperHandled;
+}
+
+void CorvanelAudioProcessor::handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback)
+{
+    handleRawVstHostCallback (std::move (callback));
+}
+
+void CorvanelAudioProcessor::handleRawVstHostCallback (ReaperBinding::HostCallback callback)
+{
+    reaper = ReaperBinding::create (std::move (callback));
+}
+
 //==============================================================================
 void CorvanelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    updateInstanceNameFromHost();
+
     juce::XmlElement root (stateTag);
     controller.getState (root);
 
@@ -424,6 +506,8 @@ void CorvanelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    updateInstanceNameFromHost();
+
     std::unique_ptr<juce::XmlElement> root;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
+#include "ReaperBinding.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
 
@@ -15,11 +16,13 @@ namespace quelmont
     parameters and presets and the machine-wide settings, shows every parameter to the
     host through an adapter, gives each live instance a unique name, saves and
     restores the state, and carries the parameter road between host, editor and
-    engine. The product fills in the block processing, the engine mapping and the
+    engine. In REAPER it also takes instance names and the transport state from the
+    host. The product fills in the block processing, the engine mapping and the
     data its editor reads through the data channel.
 */
 class CorvanelAudioProcessor : public juce::AudioProcessor,
-                               public DataInterface
+                               public DataInterface,
+                               public juce::VSTCallbackHandler
 {
 public:
     //==============================================================================
@@ -94,6 +97,22 @@ public:
         safely: broken UTF-8, or a processing instruction past the declaration. */
     static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, int numBytes);
 
+    //==== VST2 host ============================================================
+    /** No answers beyond JUCE's own. */
+    juce::pointer_sized_int handleVstPluginCanDo (juce::int32 index, juce::pointer_sized_int value,
+                                                  void* ptr, float opt) override;
+    /** REAPER's vendor-specific requests: 8 asks whether a parameter has steps, 27 turns
+        a text into a normalised position written back into the text; both are
+        answered with 0xBEEF, anything else with 0. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
+    /** JUCE's VST2 entry hands over the host callback, which passes the effect record. */
+    void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
+    /** Keeps a REAPER binding when the host is REAPER with a usable interface; in any
+        other host it keeps nothing. Called once, before the host prepares the plug-in. */
+    void handleRawVstHostCallback (ReaperBinding::HostCallback callback);
+    bool hasReaperBinding() const noexcept                           { return reaper != nullptr; }
+
     //==== block processing =====================================================
     /** Converts a single-precision block into the prepared double buffer, in chunks
         no longer than the prepared block size, and back. */
@@ -115,6 +134,8 @@ public:
 
     /** Pending changes handled per block while the host plays. */
     int getChangeBudget() const;
+    /** REAPER's transport when it can tell, else whether the processor is prepared. */
+    bool isHostPlaying() const;
 
     //==== instance names =======================================================
     void setInstanceName (const juce::String& name, bool makeUnique);
@@ -150,6 +171,8 @@ private:
     void hostSetValue (int index, float value);
     void tryApplyParameterChanges();
     void readStartupSettings();
+    /** In REAPER, names a generated instance after its take or track, once. */
+    void updateInstanceNameFromHost();
     void restoreState (const juce::XmlElement&);
 
     params::StateController controller;
@@ -169,6 +192,7 @@ private:
     bool nameIsGenerated = true;
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
+    std::unique_ptr<ReaperBinding> reaper;
 
     friend class CorvanelAudioProcessorParameter;
 

@@ -1,5 +1,6 @@
 #include "CorvanelTemplateAudioProcessor.h"
 
+#include "AaxRegistration.h"
 #include "RatioSlope.h"
 #include "params/ParameterTypes.h"
 #include "params/ProductParameters.h"
@@ -54,6 +55,20 @@ bool CorvanelTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& 
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
     return in == out && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+juce::int32 CorvanelTemplateAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                                            const juce::AudioChannelSet& mainOutputLayout,
+                                                                            bool idForAudioSuite) const
+{
+    const auto base = idForAudioSuite ? aax::audioSuiteIdBase : aax::nativeIdBase;
+    const std::pair<int, int> layoutPairs[] { { 2, 2 }, { 1, 1 } };
+
+    for (size_t i = 0; i < std::size (layoutPairs); ++i)
+        if (mainInputLayout.size() == layoutPairs[i].first && mainOutputLayout.size() == layoutPairs[i].second)
+            return base + (juce::int32) i;
+
+    return base - 1;
 }
 
 double CorvanelTemplateAudioProcessor::getTailLengthSeconds() const

@@ -21,6 +21,11 @@ public:
 
     //==============================================================================
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    /** 'jcaa' ('jyaa' for AudioSuite) plus the index of the layout pair: stereo 0,
+        mono 1; one less than the base for any other pair. */
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
     double getTailLengthSeconds() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
