@@ -304,6 +304,20 @@ bool Parameter::getValueForText (const juce::String& text, double& out) const
     if (readLeadingNumber (text.replaceCharacter (',', '.'), out))
         return true;
 
+    if (readRangeEndText (text, out))
+        return true;
+
+    if (middleText.isNotEmpty() && text.equalsIgnoreCase (middleText))
+    {
+        out = middle;
+        return true;
+    }
+
+    return false;
+}
+
+bool Parameter::readRangeEndText (const juce::String& text, double& out) const
+{
     if (minimumText.isNotEmpty() && text.equalsIgnoreCase (minimumText))
     {
         out = minimum;
@@ -313,12 +327,6 @@ bool Parameter::getValueForText (const juce::String& text, double& out) const
     if (maximumText.isNotEmpty() && text.equalsIgnoreCase (maximumText))
     {
         out = maximum;
-        return true;
-    }
-
-    if (middleText.isNotEmpty() && text.equalsIgnoreCase (middleText))
-    {
-        out = middle;
         return true;
     }
 

@@ -180,6 +180,9 @@ protected:
     /** Clamps x to minimum..maximum. */
     double clampToRange (double x) const noexcept;
 
+    /** The minimum or maximum text, ignoring case, as the range end it names. */
+    bool readRangeEndText (const juce::String& text, double& out) const;
+
     juce::String typeName { "Parameter" };
     juce::String id, alternativeId, name, unit;
     double minimum = 0.0, maximum = 1.0, middle = 0.5;

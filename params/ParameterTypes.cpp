@@ -17,25 +17,6 @@ namespace
         return (x <= minimum && minimumText.isNotEmpty()) || (x >= maximum && maximumText.isNotEmpty());
     }
 
-    /** The minimum or maximum text, ignoring case, as the range end it names. */
-    bool readRangeEndText (const juce::String& text, double minimum, double maximum,
-                           const juce::String& minimumText, const juce::String& maximumText, double& out)
-    {
-        if (minimumText.isNotEmpty() && text.equalsIgnoreCase (minimumText))
-        {
-            out = minimum;
-            return true;
-        }
-
-        if (maximumText.isNotEmpty() && text.equalsIgnoreCase (maximumText))
-        {
-            out = maximum;
-            return true;
-        }
-
-        return false;
-    }
-
     /** A bare number typed in the larger unit (kHz, seconds): x below the minimum
         whose thousandfold lies in the range. */
     bool looksLikeThousands (double x, double minimum, double maximum) noexcept
@@ -326,7 +307,7 @@ bool FrequencyParameter::parse (const juce::String& text, double& out, bool leni
         return takeScaledNumber (x, kilo, lenient && ! kilo, minimum, maximum, out);
     }
 
-    return readRangeEndText (text, minimum, maximum, minimumText, maximumText, out);
+    return readRangeEndText (text, out);
 }
 
 bool FrequencyParameter::usesLinearStops() const
@@ -419,7 +400,7 @@ bool TimeParameter::parse (const juce::String& text, double& out, bool lenient) 
         return takeScaledNumber (x, seconds, lenient && tokens.size() < 2, minimum, maximum, out);
     }
 
-    return readRangeEndText (text, minimum, maximum, minimumText, maximumText, out);
+    return readRangeEndText (text, out);
 }
 
 //==============================================================================

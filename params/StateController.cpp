@@ -698,34 +698,24 @@ void StateController::applyStep (const UndoItem& step)
     }
 }
 
-bool StateController::undo()
+bool StateController::undo()    { return walkHistory (false); }
+bool StateController::redo()    { return walkHistory (true); }
+
+bool StateController::walkHistory (bool forward)
 {
     const juce::ScopedLock sl (lock);
 
-    if (! undoEnabled || ! history.canUndo())
+    if (! undoEnabled || ! (forward ? history.canRedo() : history.canUndo()))
         return false;
 
-    const auto step = history.stepBeforeCursor();
+    const auto step = forward ? history.stepAtCursor() : history.stepBeforeCursor();
     auto replacement = captureCurrentState (step);
     applyStep (step);
-    history.stepBack (std::move (replacement));
 
-    updateFlags();
-    historyChanged = true;
-    return true;
-}
-
-bool StateController::redo()
-{
-    const juce::ScopedLock sl (lock);
-
-    if (! undoEnabled || ! history.canRedo())
-        return false;
-
-    const auto step = history.stepAtCursor();
-    auto replacement = captureCurrentState (step);
-    applyStep (step);
-    history.stepForward (std::move (replacement));
+    if (forward)
+        history.stepForward (std::move (replacement));
+    else
+        history.stepBack (std::move (replacement));
 
     updateFlags();
     historyChanged = true;

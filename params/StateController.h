@@ -114,6 +114,9 @@ private:
     void applyStep (const UndoItem&);
     void renameCurrentFromUndo (const juce::String& name);
     void switchTo (bool slotB);
+    /** Applies the step before the cursor (undo) or at it (redo) and swaps in the
+        state it replaced. */
+    bool walkHistory (bool forward);
     void copySlot (bool toB);
     void updateFlags();
 
