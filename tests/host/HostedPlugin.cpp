@@ -125,18 +125,4 @@ double peakDb (const float* samples, int numSamples)
     return juce::Decibels::gainToDecibels ((double) peak, -200.0);
 }
 
-//==============================================================================
-void HostTest::SetUp()
-{
-    home = juce::File::createTempFile ("home");
-    ASSERT_TRUE (home.createDirectory());
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::unsetenv ("XDG_CONFIG_HOME");
-}
-
-void HostTest::TearDown()
-{
-    home.deleteRecursively();
-}
-
 } // namespace quelmont::host

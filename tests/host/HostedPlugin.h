@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/FreshHome.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -46,15 +48,10 @@ double peakDb (const float* samples, int numSamples);
 //==============================================================================
 /** Every test gets a fresh, empty HOME before any plug-in code runs, since the
     plug-in keeps its settings in the maker folder below HOME. */
-class HostTest : public ::testing::Test
+class HostTest : public quelmont::testing::FreshHome
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     juce::File makerFolder() const      { return home.getChildFile (".config/Corvanel"); }
-
-    juce::File home;
 };
 
 } // namespace quelmont::host

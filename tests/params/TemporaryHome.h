@@ -1,39 +1,31 @@
 #pragma once
 
+#include "../common/FreshHome.h"
+
 #include "params/SettingsFile.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace quelmont::testing
 {
 
-/** Points HOME at a fresh folder for the test's lifetime, so the maker folder lives
-    there and the user's own files are never touched; releases the process-wide
-    settings document before and after. */
-class TemporaryHome : public ::testing::Test
+/** A fresh HOME for tests that use the settings files in this process: the
+    process-wide settings document is released before and after. */
+class TemporaryHome : public FreshHome
 {
 protected:
     void SetUp() override
     {
-        home = juce::File::createTempFile ("home");
-        ASSERT_TRUE (home.createDirectory());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::unsetenv ("XDG_CONFIG_HOME");
+        FreshHome::SetUp();
         params::releaseSettingsDocument();
     }
 
     void TearDown() override
     {
         params::releaseSettingsDocument();
-        home.deleteRecursively();
+        FreshHome::TearDown();
     }
 
-    juce::File makerFolder() const       { return juce::File (params::getMakerFolderPath ({})); }
+    juce::File makerFolder() const                          { return juce::File (params::getMakerFolderPath ({})); }
     juce::File makerFile (const juce::String& name) const   { return makerFolder().getChildFile (name); }
-
-    juce::File home;
 };
 
 } // namespace quelmont::testing

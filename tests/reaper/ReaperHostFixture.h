@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeReaper.h"
-#include "../vst2/FreshHome.h"
+#include "../common/FreshHome.h"
 #include "../vst2/RawVst2Plugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

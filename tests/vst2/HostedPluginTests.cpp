@@ -1,4 +1,4 @@
-#include "FreshHome.h"
+#include "../common/FreshHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "FreshHome.h"
+#include "../common/FreshHome.h"
 #include "RawVst2Plugin.h"
 
 #include <cstring>
