@@ -119,6 +119,20 @@ void ParamManager::selectPreset (int index, bool keepExcluded)
     presetChosen = true;
 }
 
+void ParamManager::makeDefaultPresetCurrent()
+{
+    storeCurrentValues();
+    applyRecord (workingBank[0], false, true);
+
+    if (currentPreset != 0)
+    {
+        currentPreset = 0;
+        presetReselected = true;
+    }
+
+    presetChosen = true;
+}
+
 bool ParamManager::revertCurrentPreset()
 {
     auto& record = currentRecord();

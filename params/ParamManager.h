@@ -52,6 +52,9 @@ public:
     void applyRecord (const PresetRecord&, bool keepExcluded, bool force);
 
     void selectPreset (int index, bool keepExcluded);
+    /** Stores the current values, then applies the default preset (slot 0) and makes
+        it current. */
+    void makeDefaultPresetCurrent();
     bool revertCurrentPreset();
     void resetToFactoryBank();
 

@@ -291,18 +291,7 @@ void StateController::revertDefaultPreset()
     }
 
     if (pm.getNumPresets() > 0)
-    {
-        pm.storeCurrentValues();
-        pm.applyRecord (pm.workingBank[0], false, true);
-
-        if (pm.currentPreset != 0)
-        {
-            pm.currentPreset = 0;
-            pm.presetReselected = true;
-        }
-
-        pm.presetChosen = true;
-    }
+        pm.makeDefaultPresetCurrent();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
@@ -322,16 +311,7 @@ void StateController::storeAsDefault()
         return;
 
     pm.captureValues (pm.workingBank[0]);
-    pm.storeCurrentValues();
-    pm.applyRecord (pm.workingBank[0], false, true);
-
-    if (pm.currentPreset != 0)
-    {
-        pm.currentPreset = 0;
-        pm.presetReselected = true;
-    }
-
-    pm.presetChosen = true;
+    pm.makeDefaultPresetCurrent();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Quiet and quick when
-# everything is already there; must run as root on a fresh machine.
+# Installs the Debian packages the build and the tests need, plus any packages named
+# as arguments. Quiet and quick when everything is already there; must run as root
+# on a fresh machine.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
     locales
+    "$@"
 )
 
 missing=()
