@@ -23,6 +23,36 @@ namespace
         return e != nullptr && readNumberAttribute (*e, name, out);
     }
 
+    /** A parameter's value under one attribute name: the display text, unless it is
+        exactly what the "logical" number displays as. Then the text was written with
+        the number and only rounds it, so the number holds; a text edited since (or
+        written without a number) wins. */
+    bool readStoredValue (const Parameter& parameter, const juce::XmlElement& element,
+                          const juce::XmlElement* logical, const juce::String& name, double& out)
+    {
+        double number = 0.0;
+        const bool hasNumber = readNumber (logical, name, number);
+
+        if (element.hasAttribute (name))
+        {
+            const auto text = element.getStringAttribute (name);
+
+            if (hasNumber && text == parameter.getTextForValue (number))
+            {
+                out = number;
+                return true;
+            }
+
+            if (parameter.getValueForText (text, out))
+                return true;
+        }
+
+        if (hasNumber)
+            out = number;
+
+        return hasNumber;
+    }
+
     int presetNumberOf (const juce::XmlElement& preset)   { return readIntAttribute (preset, "_No_", 0); }
 
     bool isDeleted (const juce::XmlElement& preset)   { return preset.getBoolAttribute ("_Deleted_"); }
@@ -39,20 +69,13 @@ void ParamManager::readPresetXml (PresetRecord& record, const juce::XmlElement& 
     for (int i = 0; i < size(); ++i)
     {
         const auto& parameter = getAt (i);
-        const auto id = parameter.getID();
         const auto alternativeId = parameter.getAlternativeID();
         auto v = record.values[(size_t) i];
         double parsed = 0.0;
         bool found = true;
 
-        if (element.hasAttribute (id) && parameter.getValueForText (element.getStringAttribute (id), parsed))
-            v = parsed;
-        else if (readNumber (logical, id, parsed))
-            v = parsed;
-        else if (alternativeId.isNotEmpty() && element.hasAttribute (alternativeId)
-                  && parameter.getValueForText (element.getStringAttribute (alternativeId), parsed))
-            v = parsed;
-        else if (alternativeId.isNotEmpty() && readNumber (logical, alternativeId, parsed))
+        if (readStoredValue (parameter, element, logical, parameter.getID(), parsed)
+             || (alternativeId.isNotEmpty() && readStoredValue (parameter, element, logical, alternativeId, parsed)))
             v = parsed;
         else
             found = false;   // the parameter keeps its previous value
