@@ -58,6 +58,23 @@ juce::String formatRoundedInteger (double value)
     return juce::String (roundToIntSaturating (value));
 }
 
+juce::String formatExactNumber (double value)
+{
+    const auto juceText = juce::var (value).toString();
+    double readBack = 0.0;
+
+    if (! std::isfinite (value) || (readLeadingNumber (juceText, readBack) && readBack == value))
+        return juceText;
+
+    std::array<char, 32> buffer {};
+    const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), value);
+
+    if (result.ec != std::errc())
+        return juceText;
+
+    return juce::String (buffer.data(), (size_t) (result.ptr - buffer.data()));
+}
+
 bool readLeadingNumber (const juce::String& text, double& result)
 {
     const auto utf8 = text.toStdString();

@@ -23,6 +23,11 @@ juce::String formatRoundedInteger (double value);
 /** floor (value + 0.5) limited to the int range; NaN gives 0. */
 int roundToIntSaturating (double value) noexcept;
 
+/** A number for a stored file that reads back as exactly the same double: the text
+    JUCE writes for a double attribute when that reads back exactly, else the
+    shortest text that does (JUCE's 15 or 16 significant digits do not always). */
+juce::String formatExactNumber (double value);
+
 /** Reads the number at the start of the text, like sscanf "%lf" in the C locale:
     leading white space is skipped, an optional sign and a decimal number with an
     optional exponent are read, and whatever follows is ignored.

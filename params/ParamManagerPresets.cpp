@@ -114,7 +114,7 @@ void ParamManager::writePresetXml (const PresetRecord& record, juce::XmlElement&
         element.setAttribute (parameter.getID(), parameter.getTextForValue (record.valueAt (i)));
 
         if (logical != nullptr)
-            logical->setAttribute (parameter.getID(), record.valueAt (i));
+            logical->setAttribute (parameter.getID(), formatExactNumber (record.valueAt (i)));
     }
 }
 

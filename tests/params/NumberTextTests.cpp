@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace quelmont::params;
 
@@ -57,6 +58,34 @@ TEST (NumberText, IntegerTextsRoundHalfUpAndSaturate)
     EXPECT_EQ (formatRoundedInteger (std::numeric_limits<double>::quiet_NaN()), "0");
 }
 
+// Stored numbers keep JUCE's own form where it reads back exactly, so files whose
+// numbers already did stay as they were; elsewhere its 15 or 16 digits fall short.
+TEST (NumberText, ExactNumbersReadBackAsTheSameDouble)
+{
+    const std::pair<double, const char*> cases[] {
+        { -20.615, "-20.615" }, { 2.0, "2.0" }, { 0.1, "0.1" }, { 10.895, "10.895" },
+        { std::nextafter (2.345, 3.0), "2.3450000000000006" },
+        { std::nextafter (-20.615, 0.0), "-20.614999999999995" },
+    };
+
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (formatExactNumber (value), juce::String (text)) << text;
+
+    // Values as host positions give them, across several decades.
+    juce::Random random (1213);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto position = (double) random.nextFloat();
+        const double value = i % 3 == 0 ? -50.0 + 50.0 * position
+                           : i % 3 == 1 ? 25.0 * std::exp (position * std::log (20.0))
+                                        : std::pow (10.0, -7.0 + 14.0 * position);
+        double readBack = 0.0;
+        ASSERT_TRUE (readLeadingNumber (formatExactNumber (value), readBack)) << value;
+        ASSERT_EQ (readBack, value) << formatExactNumber (value);
+    }
+}
+
 TEST (NumberText, ReadsOnlyFiniteLeadingNumbers)
 {
     for (const auto& c : readCases)
@@ -76,6 +105,8 @@ TEST (NumberText, IgnoresADecimalCommaLocale)
 
     EXPECT_EQ (formatFixed (1.5, 1), "1.5");
     EXPECT_EQ (formatFixed (-1234.25, 2), "-1234.25");
+    EXPECT_EQ (formatExactNumber (-1234.25), "-1234.25");
+    EXPECT_EQ (formatExactNumber (std::nextafter (2.345, 3.0)), "2.3450000000000006");
 
     for (const auto& c : readCases)
     {
