@@ -230,6 +230,33 @@ TEST_F (Presets, ElementLackingAParameterKeepsItsPreviousValue)
     EXPECT_FALSE (record.present[1]);
 }
 
+// The text holds a value rounded to display precision; the logical child the exact
+// one. The number holds only while the text is still what it displays as.
+TEST_F (Presets, ExactNumberHoldsWhileTheTextIsTheOneWrittenWithIt)
+{
+    ParamManager pm (1, 1, 0);
+    pm.set (0, std::make_unique<Parameter> ("gainParam|oldGain", "Gain", "dB", -60.0, 0.0, 0.0, 1, "off", 0));
+
+    const std::pair<const char*, double> cases[] {
+        { "<preset gainParam=\"-20.6\"><logical gainParam=\"-20.615\"/></preset>",   -20.615 },
+        { "<preset gainParam=\"-7.5\"><logical gainParam=\"-20.615\"/></preset>",    -7.5 },     // edited by hand
+        { "<preset gainParam=\"-20.60\"><logical gainParam=\"-20.615\"/></preset>",  -20.6 },    // not the text written
+        { "<preset gainParam=\"-20.6\"/>",                                             -20.6 },    // an older element
+        { "<preset gainParam=\"loud\"><logical gainParam=\"-20.615\"/></preset>",    -20.615 },  // text unreadable
+        { "<preset gainParam=\"-20.6\"><logical gainParam=\"nan\"/></preset>",       -20.6 },
+        { "<preset oldGain=\"-20.6\"><logical oldGain=\"-20.615\"/></preset>",       -20.615 },
+        { "<preset oldGain=\"-7.5\"><logical oldGain=\"-20.615\"/></preset>",        -7.5 },
+        { "<preset gainParam=\"-20.6\"><logical oldGain=\"-20.615\"/></preset>",     -20.6 },
+    };
+
+    for (const auto& [text, expected] : cases)
+    {
+        PresetRecord record (1);
+        pm.readPresetXml (record, *juce::parseXML (text));
+        EXPECT_EQ (record.values[0], expected) << text;
+    }
+}
+
 TEST_F (Presets, PartialImportChangesOnlyTheNamedParameters)
 {
     const auto before = values();
