@@ -36,14 +36,10 @@ TEST_F (StateXml, RoundTripIntoAFreshInstance)
     const auto first = stateText (*controller);
     EXPECT_EQ (stateText (*controller), first);   // saving changes nothing
 
-    // Values are read from their display texts first, so a restore gives them at the
-    // precision shown; from then on the state text stays the same.
+    // Values come back exactly, so the restored instance saves the same text.
     auto fresh = makeController();
     restore (*fresh, first);
-    const auto second = stateText (*fresh);
-    auto again = makeController();
-    restore (*again, second);
-    EXPECT_EQ (stateText (*again), second);
+    EXPECT_EQ (stateText (*fresh), first);
 
     auto& pm = fresh->getParamManager();
     EXPECT_EQ (pm.currentPreset, 3);
@@ -52,8 +48,8 @@ TEST_F (StateXml, RoundTripIntoAFreshInstance)
     EXPECT_FALSE (pm.linked);
     for (int i = 0; i < productParameterCount; ++i)
     {
-        EXPECT_NEAR (pm.slotA.values[(size_t) i], manager().slotA.values[(size_t) i], 1.0e-5) << i;
-        EXPECT_NEAR (pm.getAt (i).getValue(), parameter (i).getValue(), 1.0e-5) << i;
+        EXPECT_EQ (pm.slotA.values[(size_t) i], manager().slotA.values[(size_t) i]) << i;
+        EXPECT_EQ (pm.getAt (i).getValue(), parameter (i).getValue()) << i;
     }
 
     auto& history = fresh->getHistory();
