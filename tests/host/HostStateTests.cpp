@@ -76,29 +76,15 @@ juce::MemoryBlock withInstanceName (const juce::MemoryBlock& state, const juce::
     return result;
 }
 
-/** Same elements and attributes; numbers may differ in the last digits, since a
-    restored value is read at display precision. */
+/** Same elements and attributes, numbers down to the last digit. */
 ::testing::AssertionResult sameState (const juce::XmlElement& a, const juce::XmlElement& b)
 {
-    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes()
-         || a.getNumChildElements() != b.getNumChildElements())
-        return ::testing::AssertionFailure() << "<" << a.getTagName() << "> differs in shape from <" << b.getTagName() << ">";
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
 
-    for (int i = 0; i < a.getNumAttributes(); ++i)
-    {
-        const auto name = a.getAttributeName (i);
-        const auto x = a.getAttributeValue (i), y = b.getStringAttribute (name);
-        const bool numbers = x.containsOnly ("-.0123456789") && y.containsOnly ("-.0123456789");
+    if (a.isEquivalentTo (&b, false))
+        return ::testing::AssertionSuccess();
 
-        if (numbers ? std::abs (x.getDoubleValue() - y.getDoubleValue()) > 1e-4 : x != y)
-            return ::testing::AssertionFailure() << a.getTagName() << "/" << name << ": " << x << " vs " << y;
-    }
-
-    for (int i = 0; i < a.getNumChildElements(); ++i)
-        if (auto r = sameState (*a.getChildElement (i), *b.getChildElement (i)); ! r)
-            return r;
-
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.toString (format) << "\nvs\n" << b.toString (format);
 }
 
 /** Moves a plug-in away from its defaults the way a host can: a program change (which
@@ -176,6 +162,73 @@ TEST_F (HostedState, NewInstanceRestoredFromTheStateMatchesTheOld)
     EXPECT_EQ (findParameter (*restored, "Threshold")->getCurrentValueAsText(), "-23.0");
     EXPECT_EQ (findParameter (*restored, "Mode")->getCurrentValueAsText(), "Sum");
     EXPECT_EQ (findParameter (*restored, "Ratio")->getCurrentValueAsText(), "4.0");
+}
+
+// Automation leaves values between display steps; a project saved and reopened gives
+// them back exactly, not as their texts show them.
+TEST_F (HostedState, ValuesBetweenDisplayStepsComeBackExactly)
+{
+    constexpr int productParameters = 21;
+    juce::MemoryBlock saved;
+    std::vector<float> positions;
+    juce::StringArray texts;
+
+    {
+        auto plugin = createPlugin();
+        ASSERT_NE (plugin, nullptr);
+        const auto& params = plugin->getParameters();
+        ASSERT_GE (params.size(), productParameters);
+
+        for (int i = 0; i < productParameters; ++i)
+            params[i]->setValueNotifyingHost (0.1234567f + 0.0378f * (float) i);
+
+        flushParameters (*plugin);
+
+        for (int i = 0; i < productParameters; ++i)
+        {
+            positions.push_back (params[i]->getValue());
+            texts.add (params[i]->getCurrentValueAsText());
+        }
+
+        saved = getProcessorState (*plugin);
+    }
+
+    // The threshold at its position, -50 dB x 0.1234567 = -6.172835 dB, shows as "-6.2";
+    // the state holds the exact number as well.
+    auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (savedXml, nullptr);
+    EXPECT_EQ (texts[0], "-6.2");
+    EXPECT_EQ (savedXml->getStringAttribute ("thresholdParam"), "-6.2");
+    EXPECT_NEAR (savedXml->getChildByName ("logical")->getDoubleAttribute ("thresholdParam"), -6.172835, 1.0e-6);
+
+    auto restored = createPlugin();
+    ASSERT_NE (restored, nullptr);
+    setProcessorState (*restored, saved.getData(), saved.getSize());
+
+    const auto& params = restored->getParameters();
+
+    // Positions travel in single precision, and the ratio's mapping rounds its value to
+    // tenths, so the host's own position for it is not one the plug-in reports back.
+    for (int i = 0; i < productParameters; ++i)
+    {
+        if (params[i]->getName (100) != "Ratio")
+        {
+            EXPECT_NEAR (params[i]->getValue(), positions[(size_t) i], 1.0e-6f) << params[i]->getName (100);
+        }
+
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), texts[i]) << params[i]->getName (100);
+    }
+
+    EXPECT_EQ (getProcessorState (*restored), saved);   // byte for byte
+
+    // A text edited by hand still wins over the number stored with it.
+    savedXml->setAttribute ("thresholdParam", "-7.5");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*savedXml, edited);
+    setProcessorState (*restored, edited.getData(), edited.getSize());
+    EXPECT_EQ (findParameter (*restored, "Threshold")->getCurrentValueAsText(), "-7.5");
+    EXPECT_FLOAT_EQ (findParameter (*restored, "Threshold")->getValue(), 0.15f);
+    EXPECT_EQ (params[1]->getValue(), positions[1]);
 }
 
 TEST_F (HostedState, NameCarriedByAnotherLiveInstanceIsNotTaken)
