@@ -391,7 +391,7 @@ void UndoHistory::saveToXml (juce::XmlElement& stateElement) const
 
                 if (! item.wasLinked)
                     for (size_t i = 0; i < item.values.size(); ++i)
-                        ui->setAttribute ("pvl" + juce::String (i), item.values[i]);
+                        ui->setAttribute ("pvl" + juce::String (i), formatExactNumber (item.values[i]));
                 break;
 
             case UndoItem::abSwitch:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -481,7 +482,8 @@ TEST (UndoHistoryXml, WritesTheActiveMarkAndReadsItBack)
     UndoHistory history (numParameters);
     history.pushParameterChange (2, 0.5f);
     history.pushPresetSelect (12);
-    history.pushPresetValues ("Vocals", { -20.0, 1.5 });
+    const auto betweenDigits = std::nextafter (2.345, 3.0);   // beyond JUCE's 16 digits
+    history.pushPresetValues ("Vocals", { -20.0, 1.5, betweenDigits });
     history.stepBack (history.stepBeforeCursor());
 
     juce::XmlElement state ("NVQQuelmont");
@@ -520,7 +522,7 @@ TEST (UndoHistoryXml, WritesTheActiveMarkAndReadsItBack)
     EXPECT_EQ (kindsOf (w), (std::vector<int> { P, S, V }));
     EXPECT_EQ (w.undoable, 2);     // one redo step
     EXPECT_EQ (w.steps[2].presetName, "Vocals");
-    EXPECT_EQ (w.steps[2].values, (std::vector<double> { -20.0, 1.5, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (w.steps[2].values, (std::vector<double> { -20.0, 1.5, betweenDigits, 0, 0, 0, 0, 0 }));
 }
 
 TEST (UndoHistoryXml, EverythingUndoneReadsBackWithTheCursorAtTheEnd)
