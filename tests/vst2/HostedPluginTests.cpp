@@ -201,5 +201,32 @@ TEST_F (HostedVst2, StateCarriesIntoANewInstance)
     EXPECT_EQ (parameter (*restored, modeIndex).getCurrentValueAsText(), "Sum");
 }
 
+// The chunk gives back a value between display steps exactly: -50 dB x 0.4123 is
+// -20.615 dB, shown as "-20.6".
+TEST_F (HostedVst2, ValueBetweenDisplayStepsComesBackExactly)
+{
+    constexpr float betweenSteps = 0.4123f;
+    juce::MemoryBlock state;
+
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        parameter (*plugin, thresholdIndex).setValue (betweenSteps);
+        EXPECT_EQ (parameter (*plugin, thresholdIndex).getCurrentValueAsText(), "-20.6");
+        plugin->getStateInformation (state);
+    }
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_NEAR (parameter (*restored, thresholdIndex).getValue(), betweenSteps, 1.0e-6f);
+    EXPECT_EQ (parameter (*restored, thresholdIndex).getCurrentValueAsText(), "-20.6");
+
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    EXPECT_EQ (again, state);
+}
+
 } // namespace
 } // namespace quelmont::testing
