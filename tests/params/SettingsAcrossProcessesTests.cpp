@@ -368,3 +368,154 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, SettingsAcrossProcesses, ::testing::Values 
                        startUp ({ "current_version", "version", "1.6.4" }, { GlobalParamList::checkForUpdate, 1.0, "yes" }, 12) };
                } }),
     [] (const ::testing::TestParamInfo<Scenario>& s) { return std::string (s.param.name); });
+
+//==============================================================================
+class StoppedLockHolder : public quelmont::testing::TemporaryHome
+{
+protected:
+    void TearDown() override
+    {
+        if (holder > 0)
+        {
+            ::kill (holder, SIGKILL);
+            ::kill (holder, SIGCONT);
+            ::waitpid (holder, nullptr, 0);
+        }
+
+        TemporaryHome::TearDown();
+    }
+
+    /** A process that takes the maker-folder lock and keeps it until told to go. */
+    void startHolder()
+    {
+        ASSERT_EQ (::pipe (held), 0);
+        ASSERT_EQ (::pipe (release), 0);
+        holder = ::fork();
+        ASSERT_GE (holder, 0);
+
+        if (holder == 0)
+        {
+            releaseSettingsDocument();
+            const MakerFolderLock lock;
+            const char report = lock.isLocked() ? 'y' : 'n';
+            char c;
+
+            if (::write (held[1], &report, 1) != 1 || ::read (release[0], &c, 1) != 1)
+                ::_exit (2);
+
+            ::_exit (0);
+        }
+
+        char report = 0;
+        ASSERT_EQ (::read (held[0], &report, 1), 1);
+        ASSERT_EQ (report, 'y');
+    }
+
+    std::vector<int> runAll (const std::vector<Part>& parts, std::function<void()> whileTheyRun = {})
+    {
+        ChildProcesses children;
+
+        for (auto& part : parts)
+            children.start ([&part]
+                            {
+                                releaseSettingsDocument();
+                                return outcomeOf (part.write());
+                            });
+
+        children.releaseAll();
+
+        if (whileTheyRun)
+            whileTheyRun();
+
+        return children.waitForAll();
+    }
+
+    pid_t holder = -1;
+    int held[2] {}, release[2] {};
+};
+
+TEST_F (StoppedLockHolder, OthersFailWithinTheWaitWritingNothingAndSucceedOnceItContinues)
+{
+    seedFiles();
+    const auto productBefore = juce::File (getMakerFolderPath (productFile)).loadFileAsString();
+    const auto globalBefore = juce::File (getMakerFolderPath ("global.conf")).loadFileAsString();
+
+    startHolder();
+    ASSERT_EQ (::kill (holder, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE (WIFSTOPPED (status));
+
+    const std::vector<Part> parts { userPresets (10, 1),
+                                    productSettings ({ { "ui_scale", "scale", "1.5" } }),
+                                    globalSettings ({ { GlobalParamList::mouseSensitivity, 42.0, "42" } }) };
+
+    // Each gives up after its bounded wait and says so; nothing reaches the files.
+    EXPECT_EQ (runAll (parts), std::vector<int> (parts.size(), noneWritten));
+    EXPECT_EQ (juce::File (getMakerFolderPath (productFile)).loadFileAsString(), productBefore);
+    EXPECT_EQ (juce::File (getMakerFolderPath ("global.conf")).loadFileAsString(), globalBefore);
+    EXPECT_EQ (strayFiles(), juce::StringArray());
+
+    // The same writes, waiting when the holder goes on and lets go.
+    const auto outcomes = runAll (parts, [this]
+    {
+        juce::Thread::sleep (200);
+        const char go = 'g';
+        EXPECT_EQ (::write (release[1], &go, 1), 1);
+        EXPECT_EQ (::kill (holder, SIGCONT), 0);
+    });
+
+    EXPECT_EQ (outcomes, std::vector<int> (parts.size(), allWritten));
+
+    for (auto& part : parts)
+        EXPECT_EQ (part.missing(), juce::StringArray());
+
+    EXPECT_EQ (seededItemsMissing(), juce::StringArray());
+    ASSERT_EQ (::waitpid (holder, &status, 0), holder);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    holder = -1;
+}
+
+//==============================================================================
+class LockAcrossThreads : public quelmont::testing::TemporaryHome {};
+
+TEST_F (LockAcrossThreads, ThreadsSavingTheirOwnListsKeepEachOthersSettings)
+{
+    // The lock belongs to each opening of the lock file, so it parts threads as well.
+    struct Change { int index; const char* lastText; };
+    const Change changes[] { { GlobalParamList::mouseSensitivity, "120" }, { GlobalParamList::sliderMode, "linear" },
+                             { GlobalParamList::checkForUpdate, "yes" }, { GlobalParamList::useOpenGL, "yes" } };
+    constexpr int saves = 20;
+    std::atomic<int> failed { 0 };
+    std::vector<std::thread> threads;
+
+    for (auto c : changes)
+        threads.emplace_back ([c, &failed]
+        {
+            GlobalParamList list;
+            list.setFileName ("global.conf");
+
+            // Ends on 120 for the sensitivity and on 1 for the switches.
+            for (int i = 0; i < saves; ++i)
+            {
+                list.getAt (c.index).setValue (c.index == GlobalParamList::mouseSensitivity ? 101 + i : i % 2, true);
+
+                if (! list.save())
+                    ++failed;
+            }
+        });
+
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_EQ (failed.load(), 0);
+    const auto root = readFile ("global.conf");
+    const GlobalParamList names;
+
+    for (auto c : changes)
+    {
+        auto* e = findChild (root.get(), names.getAt (c.index).getID());
+        ASSERT_NE (e, nullptr) << c.index;
+        EXPECT_EQ (e->getAllSubText(), juce::String (c.lastText)) << c.index;
+    }
+}
