@@ -112,6 +112,28 @@ namespace
                  } };
     }
 
+    /** The user preset of the files written before (slot 19) deleted. */
+    Part deleteSeededUserPreset()
+    {
+        return { []
+                 {
+                     StateController controller (createParamManager(), productFile);
+                     controller.selectPreset (19);
+                     return std::vector<bool> { controller.deleteCurrentUserPreset() };
+                 },
+                 []
+                 {
+                     const auto root = readFile (productFile);
+                     bool deleted = false;
+
+                     if (auto* presets = findChild (root.get(), "presets"))
+                         for (auto* p : presets->getChildIterator())
+                             deleted = deleted || (p->getIntAttribute ("_No_") == 1009 && p->getBoolAttribute ("_Deleted_"));
+
+                     return deleted ? juce::StringArray() : juce::StringArray ("deletion of slot 19");
+                 } };
+    }
+
     struct Setting { const char* section; const char* key; const char* value; };
 
     /** Product settings written one by one, as the editor and settings page do. */
@@ -212,7 +234,8 @@ namespace
         folder.createDirectory();
         folder.getChildFile (productFile).replaceWithText (
             "<Corvanel><rendering always_highest_quality=\"yes\"/>"
-            "<presets><preset _No_=\"1\" _Name_=\"Stored default\" thresholdParam=\"-7.0\"/></presets></Corvanel>");
+            "<presets><preset _No_=\"1\" _Name_=\"Stored default\" thresholdParam=\"-7.0\"/>"
+            "<preset _No_=\"1009\" _Name_=\"Seeded user\" thresholdParam=\"-9.0\"/></presets></Corvanel>");
         folder.getChildFile ("global.conf").replaceWithText (
             "<Corvanel><otherPluginTheme>dark</otherPluginTheme><mouseSensitivity>150</mouseSensitivity></Corvanel>");
     }
@@ -446,7 +469,7 @@ TEST_F (StoppedLockHolder, OthersFailWithinTheWaitWritingNothingAndSucceedOnceIt
     ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
     ASSERT_TRUE (WIFSTOPPED (status));
 
-    const std::vector<Part> parts { userPresets (10, 1),
+    const std::vector<Part> parts { userPresets (10, 1), deleteSeededUserPreset(),
                                     productSettings ({ { "ui_scale", "scale", "1.5" } }),
                                     globalSettings ({ { GlobalParamList::mouseSensitivity, 42.0, "42" } }) };
 
