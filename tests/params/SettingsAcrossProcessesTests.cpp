@@ -285,6 +285,8 @@ struct Scenario
     std::function<std::vector<Part>()> parts;
 };
 
+void PrintTo (const Scenario& s, std::ostream* os)   { *os << s.name; }
+
 class SettingsAcrossProcesses : public quelmont::testing::TemporaryHome,
                                 public ::testing::WithParamInterface<Scenario>
 {
