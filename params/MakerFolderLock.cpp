@@ -17,7 +17,7 @@ namespace
 
 const char* const MakerFolderLock::fileName = ".lock";
 
-MakerFolderLock::MakerFolderLock (int timeoutMs)
+MakerFolderLock::MakerFolderLock()
 {
     if (heldByThisThread > 0)
     {

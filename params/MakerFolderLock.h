@@ -26,14 +26,15 @@ namespace quelmont::params
 class MakerFolderLock
 {
 public:
-    static constexpr int defaultTimeoutMs = 3000;
+    /** How long to wait for another process to let go. */
+    static constexpr int timeoutMs = 3000;
 
-    explicit MakerFolderLock (int timeoutMs = defaultTimeoutMs);
+    MakerFolderLock();
     ~MakerFolderLock();
 
     bool isLocked() const noexcept     { return locked; }
 
-    /** The lock file's name; it holds nothing, and exports of the folder leave it out. */
+    /** The lock file's name; it holds nothing, so exports of the folder are to leave it out. */
     static const char* const fileName;
 
 private:
