@@ -407,6 +407,10 @@ protected:
             ::waitpid (holder, nullptr, 0);
         }
 
+        for (auto fd : { held[0], held[1], release[0], release[1] })
+            if (fd >= 0)
+                ::close (fd);
+
         TemporaryHome::TearDown();
     }
 
@@ -456,7 +460,7 @@ protected:
     }
 
     pid_t holder = -1;
-    int held[2] {}, release[2] {};
+    int held[2] { -1, -1 }, release[2] { -1, -1 };
 };
 
 TEST_F (StoppedLockHolder, OthersFailWithinTheWaitWritingNothingAndSucceedOnceItContinues)
