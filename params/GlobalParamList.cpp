@@ -1,5 +1,6 @@
 #include "GlobalParamList.h"
 
+#include "MakerFolderLock.h"
 #include "ParameterTypes.h"
 
 namespace quelmont::params
@@ -36,6 +37,8 @@ GlobalParamList::GlobalParamList (Clock monotonicClock)
     set (checkForUpdate,          std::make_unique<DiscreteParameter> ("checkForUpdate", "", "", 0, 1, 0, noYes, 0));
     set (showUpdateNotifications, std::make_unique<DiscreteParameter> ("showUpdateNotifications", "", "", 0, 1, 0, noYes, 0));
     set (cacheAnalyzedAudioFiles, std::make_unique<DiscreteParameter> ("cacheAnalyzedAudioFiles", "", "", 0, 1, 0, noYes, 0));
+
+    rememberStoredValues();
 }
 
 //==============================================================================
@@ -44,13 +47,10 @@ void GlobalParamList::setFileName (const juce::String& name)
     fileName = name;
     fullPath = getMakerFolderPath (name);
 
-    // Taken before reading, so a change made meanwhile is seen at the next poll.
+    // Taken before reading, so a change made meanwhile is seen at the next poll; a
+    // missing file written now gets the stamp of that write.
     lastStamp = FileStamp::of (juce::File (fullPath));
     loadFromFile (name);
-
-    // A missing file was just written with the current values.
-    if (lastStamp.size < 0)
-        lastStamp = FileStamp::of (juce::File (fullPath));
 }
 
 void GlobalParamList::loadFromFile (const juce::String& name)
@@ -66,14 +66,16 @@ void GlobalParamList::loadFromFile (const juce::String& name)
     const auto root = juce::parseXML (file);
 
     if (isSettingsRoot (root.get()))
-        parseXml (*root);
+        takeOver (*root);
 }
 
 bool GlobalParamList::saveToFile (const juce::String& name)
 {
-    const juce::File folder (getMakerFolderPath ({}));
+    // Creates the maker folder; held from reading the file to renaming the new one in,
+    // so that what other processes wrote before is merged, not overwritten.
+    const MakerFolderLock folderLock;
 
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (! folderLock.isLocked())
         return false;
 
     const juce::File file (getMakerFolderPath (name));
@@ -96,17 +98,29 @@ bool GlobalParamList::saveToFile (const juce::String& name)
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> (rootName);
 
-    writeXml (*root);
-    return writeXmlFileAtomically (*root, file);
+    FileStamp written;
+
+    if (mergeInto (*root))
+    {
+        if (! writeXmlFileAtomically (*root, file, &written))
+            return false;
+    }
+    else
+    {
+        written = FileStamp::of (file);   // nobody writes it while the lock is held
+    }
+
+    if (file.getFullPathName() == fullPath)
+        lastStamp = written;
+
+    // Settings other instances changed meanwhile are now this one's too.
+    takeOver (*root);
+    return true;
 }
 
 bool GlobalParamList::save()
 {
-    if (! saveToFile (fileName))
-        return false;
-
-    lastStamp = FileStamp::of (juce::File (fullPath));
-    return true;
+    return saveToFile (fileName);
 }
 
 void GlobalParamList::pollFile()
@@ -143,6 +157,15 @@ void GlobalParamList::parseXml (const juce::XmlElement& root)
 void GlobalParamList::writeXml (juce::XmlElement& root) const
 {
     for (int i = 0; i < size(); ++i)
+        if ((getAt (i).getFlags() & ParameterFlags::notGlobal) == 0)
+            writeElement (root, i);
+}
+
+bool GlobalParamList::mergeInto (juce::XmlElement& root) const
+{
+    bool changed = false;
+
+    for (int i = 0; i < size(); ++i)
     {
         const auto& setting = getAt (i);
 
@@ -151,12 +174,42 @@ void GlobalParamList::writeXml (juce::XmlElement& root) const
 
         auto* e = findChild (root, setting.getID());
 
-        if (e == nullptr)
-            e = root.createNewChildElement (setting.getID());
+        // A setting this instance did not change keeps what the file holds now.
+        if (e != nullptr && (setting.getValue() == storedValues[(size_t) i]
+                              || e->getAllSubText() == setting.getValueText()))
+            continue;
 
-        e->deleteAllTextElements();
-        e->addTextElement (setting.getValueText());
+        writeElement (root, i);
+        changed = true;
     }
+
+    return changed;
+}
+
+void GlobalParamList::writeElement (juce::XmlElement& root, int index) const
+{
+    const auto& setting = getAt (index);
+    auto* e = findChild (root, setting.getID());
+
+    if (e == nullptr)
+        e = root.createNewChildElement (setting.getID());
+
+    e->deleteAllTextElements();
+    e->addTextElement (setting.getValueText());
+}
+
+void GlobalParamList::takeOver (const juce::XmlElement& root)
+{
+    parseXml (root);
+    rememberStoredValues();
+}
+
+void GlobalParamList::rememberStoredValues()
+{
+    storedValues.clear();
+
+    for (int i = 0; i < size(); ++i)
+        storedValues.push_back (getAt (i).getValue());
 }
 
 } // namespace quelmont::params

@@ -89,8 +89,10 @@ public:
 
     //==== presets in the settings file (presets-file lock held) ================
     void loadPresetsFile (const juce::String& fileName);
+    /** These two change the file under the maker-folder lock and return false when it
+        could not be written (nothing is written then). */
     bool savePresetToFile (const juce::String& fileName);
-    void markPresetDeletedInFile (const juce::String& fileName, int slot);
+    bool markPresetDeletedInFile (const juce::String& fileName, int slot);
     int findFreeUserSlot (const juce::String& fileName) const;
     void reloadPresetFromFile (const juce::String& fileName);
 

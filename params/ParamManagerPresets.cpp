@@ -1,4 +1,5 @@
 #include "ParamManager.h"
+#include "MakerFolderLock.h"
 #include "NumberText.h"
 #include "SettingsFile.h"
 
@@ -237,9 +238,11 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
         userPresetsChanged = true;
     }
 
-    const juce::File folder (getMakerFolderPath ({}));
+    // Creates the maker folder; held until the file is back, so that whatever another
+    // process wrote before is read here and kept.
+    const MakerFolderLock folderLock;
 
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (! folderLock.isLocked())
         return false;
 
     storeCurrentValues();
@@ -293,18 +296,27 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
     return writeSettingsRoot (*root, fileName);
 }
 
-void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int slot)
+bool ParamManager::markPresetDeletedInFile (const juce::String& fileName, int slot)
 {
     const juce::File file (getMakerFolderPath (fileName));
 
     if (! file.existsAsFile())
-        return;
+        return true;
+
+    const MakerFolderLock folderLock;
+
+    if (! folderLock.isLocked())
+        return false;
 
     const auto root = juce::parseXML (file);
     auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
+    // A file that cannot be read is left as it is, and the preset in it stays.
+    if (root == nullptr)
+        return false;
+
     if (presets == nullptr)
-        return;
+        return true;
 
     const auto number = presetNumber (slot);
 
@@ -317,7 +329,7 @@ void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
         }
     }
 
-    writeSettingsRoot (*root, fileName);
+    return writeSettingsRoot (*root, fileName);
 }
 
 int ParamManager::findFreeUserSlot (const juce::String& fileName) const

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "MakerFolderLock.h"
 #include "ParamList.h"
 
 #include <cstdio>
@@ -43,6 +44,17 @@ juce::String getMakerFolderPath (const juce::String& name)
     return name.isEmpty() ? folder.getFullPathName() : folder.getChildFile (name).getFullPathName();
 }
 
+bool createMakerFolder()
+{
+    const juce::File folder (getMakerFolderPath ({}));
+
+    // A process that loses the race to create it sees it created all the same.
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder.isDirectory();
+}
+
 juce::XmlElement::TextFormat makeXmlFileFormat()
 {
     juce::XmlElement::TextFormat format;
@@ -52,7 +64,7 @@ juce::XmlElement::TextFormat makeXmlFileFormat()
     return format;
 }
 
-bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file)
+bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file, FileStamp* writtenStamp)
 {
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
 
@@ -68,6 +80,10 @@ bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& fil
         if (out.getStatus().failed())
             return false;
     }
+
+    // The rename keeps inode, size and modification time.
+    if (writtenStamp != nullptr)
+        *writtenStamp = FileStamp::of (temp.getFile());
 
     // rename() replaces the target in one step; JUCE's own replace deletes it first.
     return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
@@ -95,9 +111,7 @@ juce::CriticalSection& getPresetsFileLock()        { return processSettings().pr
 
 bool loadSettingsDocument (const juce::String& fileName, juce::String& fullPath)
 {
-    const juce::File folder (getMakerFolderPath ({}));
-
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (! createMakerFolder())
         return false;
 
     fullPath = getMakerFolderPath (fileName);
@@ -184,6 +198,13 @@ void ProductSettings::reloadSettingsIfChanged()
          && FileStamp::of (juce::File (fullPath)) == process.loadedStamp)
         return;
 
+    loadDocument();
+}
+
+void ProductSettings::loadDocument()
+{
+    auto& process = processSettings();
+
     // Read the stamp before the contents: a change in between is then seen next time.
     const auto stamp = FileStamp::of (juce::File (getMakerFolderPath (fileName)));
 
@@ -205,43 +226,60 @@ bool ProductSettings::readSetting (const juce::String& section, const juce::Stri
     return getSettingAttribute (getSettingsDocument(), section, key, alternativeKey, value);
 }
 
-void ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
+bool ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
 {
     const juce::ScopedLock sl (getSettingsDocumentLock());
 
     juce::String current;
     if (getSettingsDocument() != nullptr && getSettingAttribute (getSettingsDocument(), section, key, {}, current)
          && current == value)
-        return;
+        return true;
 
-    // Held across reload and write, so nothing written meanwhile is overwritten.
     const juce::ScopedLock pl (getPresetsFileLock());
-    reloadSettingsIfChanged();
 
-    auto* document = getSettingsDocument();
+    return changeDocument ([&] (juce::XmlElement& document)
+    {
+        auto* e = findSection (document, section);
 
-    if (document == nullptr)
-        return;
+        if (e == nullptr)
+            e = document.createNewChildElement (section);
+        else if (e->hasAttribute (key) && e->getStringAttribute (key) == value)
+            return false;
 
-    auto* e = findSection (*document, section);
-
-    if (e == nullptr)
-        e = document->createNewChildElement (section);
-
-    e->setAttribute (key, value);
-    writeDocument (*document);
+        e->setAttribute (key, value);
+        return true;
+    });
 }
 
-void ProductSettings::writeDocument (const juce::XmlElement& document)
+bool ProductSettings::changeDocument (const std::function<bool (juce::XmlElement&)>& change)
 {
-    const juce::File file (fullPath);
+    const MakerFolderLock folderLock;
 
-    if (writeXmlFileAtomically (document, file))
-    {
-        // Our own write: take its stamp, so it does not count as a change by others.
-        processSettings().loadedStamp = FileStamp::of (file);
-        ++processSettings().generation;
-    }
+    if (! folderLock.isLocked())
+        return false;
+
+    // The document may lag behind the file whatever its stamp says; start from the file.
+    loadDocument();
+    auto* document = getSettingsDocument();
+
+    // An unreadable file may hold the user's presets: it is never overwritten.
+    if (document == nullptr)
+        return false;
+
+    return ! change (*document) || writeDocument (*document);
+}
+
+bool ProductSettings::writeDocument (const juce::XmlElement& document)
+{
+    FileStamp written;
+
+    if (! writeXmlFileAtomically (document, juce::File (fullPath), &written))
+        return false;
+
+    // Our own write: its stamp does not count as a change by others.
+    processSettings().loadedStamp = written;
+    ++processSettings().generation;
+    return true;
 }
 
 bool ProductSettings::hasSettingsChanged()
@@ -265,42 +303,58 @@ void ProductSettings::applySnapSetting (Parameter& parameter, const juce::String
     parameter.setIncrements (specification);
 }
 
-void ProductSettings::storeDefaultSnapSettings (const ParamList& list)
+bool ProductSettings::storeDefaultSnapSettings (const ParamList& list)
 {
-    const juce::ScopedLock sl (getSettingsDocumentLock());
-    const juce::ScopedLock pl (getPresetsFileLock());
-    reloadSettingsIfChanged();
-
-    auto* document = getSettingsDocument();
-
-    if (document == nullptr)
-        return;
-
-    auto* snap = findSection (*document, "snap");
-    bool added = false;
-
-    for (int i = 0; i < list.size(); ++i)
+    const auto lacksStops = [&list] (const juce::XmlElement* snap, int i)
     {
         const auto& parameter = list.getAt (i);
 
         if (parameter.getStops().empty())
-            continue;
+            return false;
 
         const auto alternativeId = parameter.getAlternativeID();
 
-        if (snap != nullptr && (snap->hasAttribute (parameter.getID())
-                                 || (alternativeId.isNotEmpty() && snap->hasAttribute (alternativeId))))
-            continue;
+        return snap == nullptr || ! (snap->hasAttribute (parameter.getID())
+                                      || (alternativeId.isNotEmpty() && snap->hasAttribute (alternativeId)));
+    };
 
-        if (snap == nullptr)
-            snap = document->createNewChildElement ("snap");
+    const juce::ScopedLock sl (getSettingsDocumentLock());
+    const juce::ScopedLock pl (getPresetsFileLock());
+    reloadSettingsIfChanged();
 
-        snap->setAttribute (parameter.getID(), parameter.getIncrementsText());
-        added = true;
+    // Every construction comes here: only a missing setting needs the folder lock.
+    if (auto* document = getSettingsDocument())
+    {
+        const auto* snap = findSection (*document, "snap");
+        bool complete = true;
+
+        for (int i = 0; i < list.size(); ++i)
+            complete = complete && ! lacksStops (snap, i);
+
+        if (complete)
+            return true;
     }
 
-    if (added)
-        writeDocument (*document);
+    return changeDocument ([&] (juce::XmlElement& document)
+    {
+        auto* snap = findSection (document, "snap");
+        bool added = false;
+
+        for (int i = 0; i < list.size(); ++i)
+        {
+            if (! lacksStops (snap, i))
+                continue;
+
+            if (snap == nullptr)
+                snap = document.createNewChildElement ("snap");
+
+            const auto& parameter = list.getAt (i);
+            snap->setAttribute (parameter.getID(), parameter.getIncrementsText());
+            added = true;
+        }
+
+        return added;
+    });
 }
 
 } // namespace quelmont::params

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace quelmont::params
 {
 
@@ -13,13 +15,13 @@ class ParamList;
     name inside it when name is not empty. */
 juce::String getMakerFolderPath (const juce::String& name);
 
+/** Creates the maker folder when it is missing; false when it still is no folder.
+    Another process creating it at the same moment is no failure. */
+bool createMakerFolder();
+
 /** The one text format of every file in the maker folder: XML header, "UTF-8",
     lines wrapped at 255 characters, CR LF line ends. */
 juce::XmlElement::TextFormat makeXmlFileFormat();
-
-/** Writes the document next to the file under a temporary name and renames it over
-    the file, so no reader ever sees half a file. Returns whether the file was written. */
-bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file);
 
 /** Keeps a copy of a file that exists but could not be read before anything replaces
     it: the file name followed by ".bak", replacing an older copy. */
@@ -40,6 +42,13 @@ struct FileStamp
     }
     bool operator!= (const FileStamp& o) const noexcept      { return ! operator== (o); }
 };
+
+/** Writes the document next to the file under a temporary name and renames it over
+    the file, so no reader ever sees half a file. Returns whether the file was written;
+    writtenStamp, when given, gets the stamp of the new file, taken before the rename
+    so that it cannot be the stamp of a file another process renamed in after it. */
+bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file,
+                             FileStamp* writtenStamp = nullptr);
 
 //==============================================================================
 /** The process-wide in-memory document of the product settings file. */
@@ -78,7 +87,12 @@ bool getSettingAttribute (const juce::XmlElement* document, const juce::String& 
     go to the process-wide document, writes go through to the file at once, and the
     document is reloaded whenever the file changed on disk.
 
-    Lock order: the settings-document lock before the presets-file lock.
+    Every change re-reads the file and writes it back under the maker-folder lock
+    (MakerFolderLock), so changes made by other processes in between are kept. A
+    change that cannot be written (the lock not had in time, an unreadable file, a
+    failed write) writes nothing and returns false.
+
+    Lock order: the settings-document lock, the presets-file lock, the maker-folder lock.
 */
 class ProductSettings
 {
@@ -95,8 +109,9 @@ public:
         return readSetting (section, key, {}, value);
     }
 
-    /** Sets section/key and writes the file; an equal value leaves the file untouched. */
-    void writeSetting (const juce::String& section, const juce::String& key, const juce::String& value);
+    /** Sets section/key and writes the file; an equal value leaves the file untouched.
+        False when the change could not be written. */
+    bool writeSetting (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** True once after each load or write of the settings in this process. */
     bool hasSettingsChanged();
@@ -104,15 +119,23 @@ public:
     /** The parameter's stops from its stored "snap" setting, else from defaultSpecification. */
     void applySnapSetting (Parameter&, const juce::String& defaultSpecification);
 
-    /** Stores the stops of every parameter that has some and no "snap" setting yet. */
-    void storeDefaultSnapSettings (const ParamList&);
+    /** Stores the stops of every parameter that has some and no "snap" setting yet.
+        False when they were missing and could not be written. */
+    bool storeDefaultSnapSettings (const ParamList&);
 
     const juce::String& getFileName() const noexcept   { return fileName; }
     const juce::String& getFullPath() const noexcept   { return fullPath; }
 
 private:
-    /** Writes the document and counts the write; both locks held. */
-    void writeDocument (const juce::XmlElement&);
+    /** Under the maker-folder lock: loads the file as it is now, lets change alter the
+        document (it returns whether it did) and writes it back. Both in-process locks held. */
+    bool changeDocument (const std::function<bool (juce::XmlElement&)>& change);
+
+    /** Loads the file into the document; both in-process locks held. */
+    void loadDocument();
+
+    /** Writes the document and counts the write; both in-process locks held. */
+    bool writeDocument (const juce::XmlElement&);
 
     juce::String fileName, fullPath;
     int lastSeenGeneration = 0;

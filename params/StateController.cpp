@@ -279,7 +279,7 @@ void StateController::reloadCurrentPreset()
     hostChanged = false;
 }
 
-void StateController::revertDefaultPreset()
+bool StateController::revertDefaultPreset()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
@@ -293,42 +293,48 @@ void StateController::revertDefaultPreset()
     if (pm.getNumPresets() > 0)
         pm.makeDefaultPresetCurrent();
 
+    bool written = false;
+
     {
         const juce::ScopedLock pl (getPresetsFileLock());
-        pm.markPresetDeletedInFile (getFileName(), 0);
+        written = pm.markPresetDeletedInFile (getFileName(), 0);
     }
 
     pm.revertCurrentPreset();
     updateFlags();
+    return written;
 }
 
-void StateController::storeAsDefault()
+bool StateController::storeAsDefault()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
 
     if (pm.getNumPresets() == 0)
-        return;
+        return false;
 
     pm.captureValues (pm.workingBank[0]);
     pm.makeDefaultPresetCurrent();
 
+    bool written = false;
+
     {
         const juce::ScopedLock pl (getPresetsFileLock());
-        pm.savePresetToFile (getFileName());
+        written = pm.savePresetToFile (getFileName());
     }
 
     pm.workingBank[0].inUse = true;
     updateFlags();
+    return written;
 }
 
-void StateController::storeUserPreset (int slot, const juce::String& name)
+bool StateController::storeUserPreset (int slot, const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
 
     if (! pm.isUserSlot (slot))
-        return;
+        return false;
 
     // Capture first: returning the old preset to its stored state changes the values.
     PresetRecord captured (pm.size());
@@ -349,37 +355,43 @@ void StateController::storeUserPreset (int slot, const juce::String& name)
     record.name = name;
 
     pm.selectPreset (slot, false);
-    pm.savePresetToFile (getFileName());
+    const auto written = pm.savePresetToFile (getFileName());
     record.inUse = true;
     pm.userPresetsChanged = true;
     updateFlags();
+    return written;
 }
 
-void StateController::overwriteCurrentPreset()
+bool StateController::overwriteCurrentPreset()
 {
     const juce::ScopedLock sl (lock);
+    bool written = false;
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
-        paramManager->savePresetToFile (getFileName());
+        written = paramManager->savePresetToFile (getFileName());
     }
 
     presetModified = false;
     hostChanged = false;
+    return written;
 }
 
-void StateController::deleteCurrentUserPreset()
+bool StateController::deleteCurrentUserPreset()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
     const auto slot = pm.currentPreset;
 
     if (! pm.isUserSlot (slot))
-        return;
+        return false;
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
-        pm.markPresetDeletedInFile (getFileName(), slot);
+
+        // The preset stays in the file, so it stays here too.
+        if (! pm.markPresetDeletedInFile (getFileName(), slot))
+            return false;
     }
 
     reloadCurrentPreset();
@@ -387,6 +399,7 @@ void StateController::deleteCurrentUserPreset()
     pm.selectPreset (history.forgetPreset (slot), true);
     historyChanged = true;
     updateFlags();
+    return true;
 }
 
 void StateController::renamePreset (int index, const juce::String& name)
@@ -720,9 +733,9 @@ void StateController::applySnapSetting (int index, const juce::String& defaultSp
     ProductSettings::applySnapSetting (paramManager->getAt (index), defaultSpecification);
 }
 
-void StateController::storeDefaultSnapSettings()
+bool StateController::storeDefaultSnapSettings()
 {
-    ProductSettings::storeDefaultSnapSettings (*paramManager);
+    return ProductSettings::storeDefaultSnapSettings (*paramManager);
 }
 
 } // namespace quelmont::params

@@ -16,8 +16,8 @@ namespace quelmont::params
 
     It also gives the instance its access to the product settings file.
 
-    Lock order: this lock, then the presets-file lock. The settings-document lock is
-    never taken inside it by these operations.
+    Lock order: this lock, then the presets-file lock, then the maker-folder lock. The
+    settings-document lock is never taken inside it by these operations.
 */
 class StateController : public ProductSettings
 {
@@ -63,11 +63,14 @@ public:
     /** Selects the preset for a host program change, when the slot holds one. */
     void selectPresetIfUsable (int index);
     void reloadCurrentPreset();
-    void revertDefaultPreset();
-    void storeAsDefault();
-    void storeUserPreset (int slot, const juce::String& name);
-    void overwriteCurrentPreset();
-    void deleteCurrentUserPreset();
+    /** These five return whether their change reached the settings file, so the
+        editor can say when it did not (the maker-folder lock not had in time, an
+        unreadable file); a delete that did not reach it changes nothing at all. */
+    bool revertDefaultPreset();
+    bool storeAsDefault();
+    bool storeUserPreset (int slot, const juce::String& name);
+    bool overwriteCurrentPreset();
+    bool deleteCurrentUserPreset();
     void renamePreset (int index, const juce::String& name);
     juce::String getPresetName (int index) const;
     juce::String getCurrentPresetName() const;
@@ -98,7 +101,7 @@ public:
     //==== settings =============================================================
     using ProductSettings::applySnapSetting;
     void applySnapSetting (int index, const juce::String& defaultSpecification);
-    void storeDefaultSnapSettings();
+    bool storeDefaultSnapSettings();
 
 private:
     //==============================================================================

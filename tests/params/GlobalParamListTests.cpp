@@ -76,6 +76,37 @@ TEST_F (GlobalConf, SavingKeepsElementsOfOtherPlugIns)
     EXPECT_EQ (root->getNumChildElements(), 7);
 }
 
+TEST_F (GlobalConf, ASaveWritesOnlyWhatThisListChangedAndTakesOverTheRest)
+{
+    list.setFileName ("global.conf");
+    GlobalParamList other;
+    other.setFileName ("global.conf");
+
+    other.getAt (GlobalParamList::sliderMode).setValue (1.0, true);
+    other.getAt (GlobalParamList::mouseSensitivity).setValue (30.0, true);
+    ASSERT_TRUE (other.save());
+
+    // Not polled since: this list still holds the older values of both.
+    list.getAt (GlobalParamList::checkForUpdate).setValue (1.0, true);
+    list.getAt (GlobalParamList::mouseSensitivity).setValue (150.0, true);
+    ASSERT_TRUE (list.save());
+
+    const auto root = juce::parseXML (makerFile ("global.conf"));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), "linear");
+    EXPECT_EQ (root->getChildByName ("checkForUpdate")->getAllSubText(), "yes");
+    EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "150");   // the later change wins
+    EXPECT_EQ (list.getAt (GlobalParamList::sliderMode).getIntValue(), 1);
+
+    // The other list's next save keeps what this one wrote.
+    other.getAt (GlobalParamList::useOpenGL).setValue (1.0, true);
+    ASSERT_TRUE (other.save());
+    const auto after = juce::parseXML (makerFile ("global.conf"));
+    EXPECT_EQ (after->getChildByName ("checkForUpdate")->getAllSubText(), "yes");
+    EXPECT_EQ (after->getChildByName ("mouseSensitivity")->getAllSubText(), "150");
+    EXPECT_EQ (after->getChildByName ("useOpenGL")->getAllSubText(), "yes");
+}
+
 struct UnreadableCase { const char* name; const char* contents; };
 
 class GlobalConfUnreadable : public GlobalConf, public ::testing::WithParamInterface<UnreadableCase> {};

@@ -193,6 +193,26 @@ TEST_F (Presets, UserPresetsAreStoredDeletedAndRestoredAcrossInstances)
     EXPECT_EQ (makeController()->getParamManager().getPresetName (10), "Again");
 }
 
+TEST_F (Presets, ChangesThatCannotReachTheFileSaySoAndADeleteChangesNothing)
+{
+    ASSERT_TRUE (controller->storeUserPreset (10, "Mine"));
+
+    // The file became unreadable behind this instance's back: it is never replaced.
+    const juce::String broken ("<Corvanel><presets><preset _No_=\"1000\"");
+    ASSERT_TRUE (settingsFile().replaceWithText (broken));
+
+    EXPECT_FALSE (controller->deleteCurrentUserPreset());
+    auto& pm = manager();
+    EXPECT_EQ (pm.currentPreset, 10);
+    EXPECT_EQ (pm.getPresetName (10), "Mine");
+    EXPECT_TRUE (pm.workingBank[10].inUse);
+
+    EXPECT_FALSE (controller->storeUserPreset (11, "Other"));
+    EXPECT_FALSE (controller->overwriteCurrentPreset());
+    EXPECT_FALSE (controller->storeAsDefault());
+    EXPECT_EQ (settingsFile().loadFileAsString(), broken);
+}
+
 TEST_F (Presets, StoredDefaultPresetIsLoadedAndReverted)
 {
     controller->setParameterNormalised (ratioIndex, 0.9f);

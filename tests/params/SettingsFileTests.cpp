@@ -141,18 +141,33 @@ TEST_F (SettingsFile, ChangeInTheSameSecondIsSeen)
     EXPECT_EQ (read ("ui_scale", "scale", settings), "1.25");
 }
 
+TEST_F (SettingsFile, AWriteGivesTheStampOfTheFileItPutInPlace)
+{
+    ASSERT_TRUE (makerFolder().createDirectory());
+    juce::XmlElement root ("Corvanel");
+    FileStamp first, second;
+
+    ASSERT_TRUE (writeXmlFileAtomically (root, settingsFile(), &first));
+    EXPECT_EQ (first, FileStamp::of (settingsFile()));
+
+    // Same size, same second: the new file still has a stamp of its own.
+    ASSERT_TRUE (writeXmlFileAtomically (root, settingsFile(), &second));
+    EXPECT_EQ (second, FileStamp::of (settingsFile()));
+    EXPECT_NE (second, first);
+}
+
 TEST_F (SettingsFile, UnparsableFileGivesDefaultsAndIsNeverOverwritten)
 {
     const juce::String broken ("<Corvanel><presets><preset _Name_=\"mine\"");
     writeFile (broken);
 
     EXPECT_EQ (read ("rendering", "always_highest_quality", settings), "<missing>");
-    settings.writeSetting ("rendering", "always_highest_quality", "no");
+    EXPECT_FALSE (settings.writeSetting ("rendering", "always_highest_quality", "no"));
     EXPECT_EQ (settingsFile().loadFileAsString(), broken);
 
     // Once the file is mended, the next write point picks it up.
     writeFile ("<Corvanel><rendering always_highest_quality=\"yes\"/></Corvanel>");
-    settings.writeSetting ("ui_scale", "scale", "1.5");
+    EXPECT_TRUE (settings.writeSetting ("ui_scale", "scale", "1.5"));
     EXPECT_EQ (read ("rendering", "always_highest_quality", settings), "yes");
     EXPECT_EQ (read ("ui_scale", "scale", settings), "1.5");
 }
@@ -174,7 +189,7 @@ TEST_F (SettingsFile, UncreatableMakerFolderFailsQuietly)
     ASSERT_TRUE (makerFolder().replaceWithText ("not a folder"));
 
     EXPECT_EQ (read ("ui_scale", "scale", settings), "<missing>");
-    settings.writeSetting ("ui_scale", "scale", "1.5");
+    EXPECT_FALSE (settings.writeSetting ("ui_scale", "scale", "1.5"));
     EXPECT_EQ (makerFolder().loadFileAsString(), "not a folder");
 }
 

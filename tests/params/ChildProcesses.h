@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quelmont::testing
+{
+
+/** Processes forked from a test, each standing for a plug-in in a process of its own
+    on the same HOME. They wait until they are released together, run their part and
+    report its result as their exit status; they never return into the test program. */
+class ChildProcesses
+{
+public:
+    ChildProcesses()
+    {
+        if (::pipe2 (startPipe, O_CLOEXEC) != 0)
+            startPipe[0] = startPipe[1] = -1;
+    }
+
+    ~ChildProcesses()
+    {
+        releaseAll();
+        ::close (startPipe[0]);
+
+        for (auto pid : running)
+            stopAndReap (pid);
+    }
+
+    bool isValid() const noexcept     { return startPipe[0] >= 0; }
+
+    /** Forks a child that runs part once released and exits with its result. */
+    pid_t start (std::function<int()> part)
+    {
+        const auto pid = ::fork();
+
+        if (pid == 0)
+        {
+            ::close (startPipe[1]);
+            char c;
+
+            // Every copy of the write end closed: all children see the end at once.
+            while (::read (startPipe[0], &c, 1) < 0 && errno == EINTR) {}
+
+            ::_exit (part());
+        }
+
+        if (pid > 0)
+            running.push_back (pid);
+
+        return pid;
+    }
+
+    /** Lets every child started so far begin. */
+    void releaseAll()
+    {
+        if (startPipe[1] >= 0)
+            ::close (startPipe[1]);
+
+        startPipe[1] = -1;
+    }
+
+    /** The exit status of each child in the order they were started; -1 for one that
+        did not exit on its own within limitMs (it is killed then). The limit only keeps
+        a broken run from hanging the test. */
+    std::vector<int> waitForAll (int limitMs = 30000)
+    {
+        std::vector<int> results (running.size(), -1);
+        std::vector<bool> done (running.size(), false);
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
+
+        for (size_t left = running.size(); left > 0 && juce::Time::getMillisecondCounterHiRes() < deadline;)
+        {
+            for (size_t i = 0; i < running.size(); ++i)
+            {
+                int status = 0;
+
+                if (! done[i] && ::waitpid (running[i], &status, WNOHANG) == running[i])
+                {
+                    done[i] = true;
+                    --left;
+                    results[i] = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+                }
+            }
+
+            juce::Thread::sleep (2);
+        }
+
+        for (size_t i = 0; i < running.size(); ++i)
+            if (! done[i])
+                stopAndReap (running[i]);
+
+        running.clear();
+        return results;
+    }
+
+private:
+    static void stopAndReap (pid_t pid)
+    {
+        ::kill (pid, SIGKILL);
+        ::kill (pid, SIGCONT);
+        ::waitpid (pid, nullptr, 0);
+    }
+
+    int startPipe[2];
+    std::vector<pid_t> running;
+};
+
+} // namespace quelmont::testing
