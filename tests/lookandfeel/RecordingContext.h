@@ -183,6 +183,39 @@ private:
 };
 
 //==============================================================================
+/** What one drawing left: its calls and its pixels. */
+struct Recording
+{
+    std::vector<DrawCall> calls;
+    juce::Image canvas;
+
+    std::vector<DrawCall> callsOf (DrawCall::Kind kind) const
+    {
+        std::vector<DrawCall> found;
+
+        for (auto& c : calls)
+            if (c.kind == kind)
+                found.push_back (c);
+
+        return found;
+    }
+};
+
+/** Runs draw (Graphics&) on a fresh recording context of the given size. */
+template <typename Draw>
+Recording record (int width, int height, Draw&& draw)
+{
+    RecordingContext context (width, height);
+
+    {
+        juce::Graphics g (context);
+        draw (g);
+    }
+
+    return { std::move (context.calls), context.canvas };
+}
+
+//==============================================================================
 /** The part of `full` that `part` (a clipped view of it) shows. */
 inline juce::Rectangle<int> sourceAreaWithin (const juce::Image& part, const juce::Image& full)
 {

@@ -1,0 +1,292 @@
+// Renders every look of the product's controls and overlays to PNG files at the three
+// UI scales, without a window, for looking at them side by side.
+//   quelmont_gallery <output folder>
+
+#include "lookandfeel/KnobPainter.h"
+#include "lookandfeel/LookAndFeelCustom.h"
+#include "lookandfeel/ScalableLookAndFeel.h"
+#include "lookandfeel/SharedFonts.h"
+
+#include <BinaryData.h>
+
+#include <iostream>
+
+namespace
+{
+    const float scales[] = { 1.0f, 1.25f, 1.5f };
+
+    juce::String percent (float s)     { return juce::String (juce::roundToInt (s * 100.0f)); }
+
+    bool save (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    /** A canvas with the editor's background behind it, as the product's controls sit on it. */
+    juce::Image productCanvas (int width, int height, float s)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+        juce::ScalableLookAndFeel variants;
+        variants.scale = s;
+        const std::pair at100 (BinaryData::background_100_png, BinaryData::background_100_pngSize);
+        const std::pair at125 (BinaryData::background_125_png, BinaryData::background_125_pngSize);
+        const std::pair at150 (BinaryData::background_150_png, BinaryData::background_150_pngSize);
+        const auto& png = variants.forScale (at100, at125, at150);
+        g.drawImageAt (juce::ScalableLookAndFeel::loadEmbeddedImage (png.first, png.second), 0, 0);
+        return image;
+    }
+
+    /** A small grey caption naming what is shown next to it. */
+    void caption (juce::Graphics& g, const juce::String& text, int x, int y, int width)
+    {
+        g.setColour (juce::Colour (0xffe0c060));
+        g.setFont (quelmont::SharedFonts::getRegularFont (11.0f));
+        g.drawText (text, x, y, width, 14, juce::Justification::centredLeft, true);
+    }
+
+    /** Paints a component and its children with its top-left corner at (x, y). */
+    void paintAt (juce::Graphics& g, juce::Component& c, int x, int y)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ x, y });
+        c.paintEntireComponent (g, true);
+    }
+
+    /** A button as its look draws it pressed or not, without a mouse to press it. */
+    void paintButtonAt (juce::Graphics& g, juce::LookAndFeel& lf, juce::TextButton& b, bool down, int x, int y)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ x, y });
+        lf.drawButtonBackground (g, b, b.findColour (juce::TextButton::buttonColourId), false, down);
+        lf.drawButtonText (g, b, false, down);
+    }
+
+    int px (int n, float s)     { return (int) ((float) n * s + 0.5f); }
+
+    //==============================================================================
+    /** Knobs of each size class (design widths 60, 70, 80 and 96) at minimum, middle and maximum. */
+    juce::Image knobs (float s)
+    {
+        const int widths[] = { 60, 70, 80, 96 };
+        const double values[] = { 0.0, 0.5, 1.0 };
+        const auto cell = (int) (110 * s);
+        auto image = productCanvas (cell * 3, cell * 4, s);
+        juce::Graphics g (image);
+
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                const auto side = (int) (widths[row] * s + 0.5f);
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.setOrigin ({ column * cell + (cell - side) / 2, row * cell + (cell - side) / 2 });
+                quelmont::paintRotaryKnob (g, 0, 0, side, side, values[column], 0.0, 1.0, s);
+            }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** Buttons of the product looks: plain, pressed, toggled on and disabled. */
+    juce::Image buttons (float s)
+    {
+        auto image = productCanvas (px (560, s), px (330, s), s);
+        juce::Graphics g (image);
+        quelmont::LookAndFeelCustom custom;
+        quelmont::LookAndFeelCustom3 custom3;
+        quelmont::LookAndFeelNakedButton naked;
+        quelmont::LookAndFeelBigButton big;
+        const auto column = px (110, s);
+
+        struct Row { const char* name; juce::LookAndFeel_V4* lf; };
+        const Row rows[] = { { "Custom", &custom }, { "Custom3", &custom3 }, { "NakedButton", &naked } };
+        int y = px (6, s);
+
+        for (auto& row : rows)
+        {
+            static_cast<juce::ScalableLookAndFeel*> (row.lf)->scale = s;
+            caption (g, juce::String (row.name) + " text buttons: up, down, disabled up, disabled down", px (8, s), y, 500);
+            y += 16;
+
+            for (int state = 0; state < 4; ++state)
+            {
+                juce::TextButton button ("Peak");
+                button.setLookAndFeel (row.lf);
+                button.setSize (px (70, s), px (26, s));
+                button.setEnabled (state < 2);
+                paintButtonAt (g, *row.lf, button, state % 2 == 1, px (8, s) + state * column, y);
+                button.setLookAndFeel (nullptr);
+            }
+
+            y += px (26, s) + px (10, s);
+        }
+
+        custom.scale = big.scale = s;
+        caption (g, "Custom toggles: off, on, disabled off, disabled on", px (8, s), y, 500);
+        y += 16;
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Stereo");
+            toggle.setLookAndFeel (&custom);
+            toggle.setSize (px (70, s), px (26, s));
+            toggle.setToggleState (state % 2 == 1, juce::dontSendNotification);
+            toggle.setEnabled (state < 2);
+            paintAt (g, toggle, px (8, s) + state * column, y);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        y += px (26, s) + px (10, s);
+        caption (g, "BigButton toggles: off, on, disabled off, disabled on", px (8, s), y, 500);
+        y += 16;
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Delta listen");
+            toggle.setLookAndFeel (&big);
+            toggle.setSize (px (60, s), px (49, s));
+            toggle.setToggleState (state % 2 == 1, juce::dontSendNotification);
+            toggle.setEnabled (state < 2);
+            paintAt (g, toggle, px (8, s) + state * column, y);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** Combo boxes, labels and value boxes of the product looks, and the popup menu. */
+    juce::Image fields (float s)
+    {
+        auto image = productCanvas (px (560, s), px (330, s), s);
+        juce::Graphics g (image);
+        quelmont::LookAndFeelCustom custom;
+        quelmont::LookAndFeelCustom3 custom3;
+        quelmont::LookAndFeelNakedButton naked;
+        custom.scale = custom3.scale = naked.scale = s;
+        const auto column = px (130, s);
+        int y = px (6, s);
+
+        caption (g, "Custom combo boxes: 100 wide, 60 wide, disabled", px (8, s), y, 500);
+        y += 16;
+        const int comboWidths[] = { 100, 60, 100 };
+
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::ComboBox box;
+            box.setLookAndFeel (&custom);
+            box.addItemList ({ "Stereo", "Mono", "Sum" }, 1);
+            box.setSelectedItemIndex (0, juce::dontSendNotification);
+            box.setSize (px (comboWidths[i], s), px (21, s));
+            box.setEnabled (i < 2);
+            paintAt (g, box, px (8, s) + i * column, y);
+            box.setLookAndFeel (nullptr);
+        }
+
+        y += px (21, s) + px (12, s);
+
+        struct LabelCase { const char* name; juce::LookAndFeel* lf; bool editable, enabled; };
+        const LabelCase labels[] =
+        {
+            { "Custom editable", &custom, true, true },  { "Custom editable disabled", &custom, true, false },
+            { "Custom plain", &custom, false, true },    { "Custom plain disabled", &custom, false, false },
+            { "Custom3", &custom3, false, true },        { "Custom3 disabled", &custom3, false, false },
+            { "NakedButton", &naked, false, true },      { "NakedButton disabled", &naked, false, false },
+        };
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto x = px (8, s) + (i % 4) * column;
+            caption (g, labels[i].name, x, y, column);
+            juce::Label label ({}, "THRESHOLD");
+            label.setLookAndFeel (labels[i].lf);
+            label.setEditable (labels[i].editable);
+            label.setJustificationType (juce::Justification::centred);
+            label.setEnabled (labels[i].enabled);
+            label.setSize (px (100, s), px (21, s));
+            paintAt (g, label, x, y + 16);
+            label.setLookAndFeel (nullptr);
+
+            if (i % 4 == 3)
+                y += px (21, s) + 16 + px (10, s);
+        }
+
+        caption (g, "Value boxes: rotary slider with text box, linear bar", px (8, s), y, 500);
+        y += 16;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::Slider slider (i == 0 ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearBar,
+                                 juce::Slider::TextBoxBelow);
+            slider.setLookAndFeel (&custom);
+            slider.setRange (-60.0, 0.0, 0.1);
+            slider.setValue (-18.5, juce::dontSendNotification);
+            slider.setTextValueSuffix (" dB");
+            slider.setTextBoxStyle (i == 0 ? juce::Slider::TextBoxBelow : juce::Slider::TextBoxLeft, false,
+                                    px (60, s), px (20, s));
+            slider.setSize (px (80, s), i == 0 ? px (90, s) : px (20, s));
+            paintAt (g, slider, px (8, s) + i * column, y);
+            slider.setLookAndFeel (nullptr);
+        }
+
+        caption (g, "Popup menu background", px (8, s) + 2 * column, y, column);
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + 2 * column, y + 16 });
+            g.reduceClipRegion (0, 0, px (120, s), px (60, s));   // a menu window clips to itself
+            custom.drawPopupMenuBackground (g, px (120, s), px (60, s));
+            g.setColour (custom.findColour (juce::PopupMenu::textColourId));
+            g.setFont (custom.getPopupMenuFont());
+            g.drawText ("Copy state", px (10, s), px (6, s), px (100, s), px (20, s), juce::Justification::centredLeft);
+        }
+
+        return image;
+    }
+
+    struct Plate { const char* name; juce::Image (*render) (float); };
+
+    const Plate plates[] =
+    {
+        { "knobs", knobs },
+        { "buttons", buttons },
+        { "fields", fields },
+    };
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: quelmont_gallery <output folder>\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    for (const auto& plate : plates)
+        for (const auto s : scales)
+        {
+            const auto file = folder.getChildFile (juce::String (plate.name) + "_" + percent (s) + ".png");
+
+            if (! save (plate.render (s), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+        }
+
+    return 0;
+}
