@@ -2,7 +2,9 @@
 // UI scales, without a window, for looking at them side by side.
 //   quelmont_gallery <output folder>
 
+#include "lookandfeel/IconFont.h"
 #include "lookandfeel/KnobPainter.h"
+#include "lookandfeel/LookAndFeelOverlayButton.h"
 #include "lookandfeel/LookAndFeelCustom.h"
 #include "lookandfeel/ScalableLookAndFeel.h"
 #include "lookandfeel/SharedFonts.h"
@@ -247,6 +249,129 @@ namespace
         return image;
     }
 
+    //==============================================================================
+    /** The icon glyphs the product draws, at three heights, on dark and light ground. */
+    juce::Image icons (float s)
+    {
+        const int codePoints[] = { 0xf060, 0xf061, 0xf062, 0xf063, 0xf128, 0xf013, 0xf004, 0xf27e,
+                                   0xf0d8, 0xf0d7, 0xf00c, 0xf00d, 0xf12a };
+        const float heights[] = { 13.0f, 16.0f, 20.0f };
+        const auto cell = px (44, s);
+        juce::Image image (juce::Image::ARGB, cell * 13, px (20, s) + cell * 6, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+        g.setColour (juce::Colour (0xffededed));
+        g.fillRect (0, px (20, s) + cell * 3, image.getWidth(), cell * 3);
+
+        for (int i = 0; i < 13; ++i)
+        {
+            caption (g, juce::String::toHexString (codePoints[i]).toUpperCase(), i * cell + 4, 2, cell);
+
+            for (int row = 0; row < 6; ++row)
+            {
+                const auto area = juce::Rectangle<int> (i * cell, px (20, s) + row * cell, cell, cell).toFloat().reduced (4.0f);
+                g.setColour (juce::Colour (row < 3 ? 0x22ffffffu : 0x22000000u));
+                g.drawRect (area);   // the area the glyph is centred in
+                g.setColour (row < 3 ? juce::Colours::white : juce::Colour (0xff111111));
+                quelmont::drawIconGlyph (g, codePoints[i], heights[row % 3] * s, area);
+            }
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** The overlays' text buttons, toggles, labels and headlines on the overlay's light ground. */
+    juce::Image overlays (float s)
+    {
+        juce::Image image (juce::Image::ARGB, px (520, s), px (300, s), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xffededed));
+        quelmont::LookAndFeelOverlayButton look;
+        quelmont::LookAndFeelBigLabel big;
+        look.scale = big.scale = s;
+        const auto column = px (125, s);
+        int y = px (6, s);
+
+        auto note = [&] (const juce::String& text)
+        {
+            g.setColour (juce::Colour (0xffa06000));
+            g.setFont (quelmont::SharedFonts::getRegularFont (11.0f));
+            g.drawText (text, px (8, s), y, 500, 14, juce::Justification::centredLeft);
+            y += 16;
+        };
+
+        note ("Overlay text buttons: normal, hovered, pressed, disabled");
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::TextButton button ("Save");
+            button.setLookAndFeel (&look);
+            button.setSize (px (100, s), px (30, s));
+            button.setEnabled (state != 3);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + state * column, y });
+            look.drawButtonBackground (g, button, {}, state == 1, state == 2);
+            look.drawButtonText (g, button, state == 1, state == 2);
+            button.setLookAndFeel (nullptr);
+        }
+
+        y += px (30, s) + px (10, s);
+        note ("Overlay toggles: off, off hovered, on, on disabled");
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Check for updates");
+            toggle.setLookAndFeel (&look);
+            toggle.setSize (px (120, s), px (24, s));
+            toggle.setToggleState (state >= 2, juce::dontSendNotification);
+            toggle.setEnabled (state != 3);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + state * column, y });
+            look.drawToggleButton (g, toggle, state == 1, false);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        y += px (24, s) + px (10, s);
+        note ("Overlay labels: enabled, disabled, with border (top 4, left 6)");
+
+        for (int state = 0; state < 3; ++state)
+        {
+            juce::Label label ({}, "Frame rate");
+            label.setLookAndFeel (&look);
+            label.setSize (px (120, s), px (24, s));
+            label.setEnabled (state != 1);
+
+            if (state == 2)
+                label.setBorderSize ({ 4, 6, 0, 0 });
+
+            paintAt (g, label, px (8, s) + state * column, y);
+            label.setLookAndFeel (nullptr);
+        }
+
+        y += px (24, s) + px (10, s);
+        note ("Headline labels: enabled, disabled");
+
+        for (int state = 0; state < 2; ++state)
+        {
+            juce::Label label ({}, "Settings");
+            label.setLookAndFeel (&big);
+            label.setSize (px (200, s), px (40, s));
+            label.setEnabled (state == 0);
+            paintAt (g, label, px (8, s) + state * 2 * column, y);
+            label.setLookAndFeel (nullptr);
+        }
+
+        y += px (40, s) + px (10, s);
+        note ("Check mark: drawn twice, light and one pixel lower first");
+        const juce::Rectangle<float> box ((float) px (8, s), (float) y, (float) px (20, s), (float) px (20, s));
+        g.setColour (juce::Colours::white);
+        quelmont::drawIconGlyph (g, 0xf00c, 13.0f * s, box.translated (0.0f, 1.0f));
+        g.setColour (juce::Colour (0xff111111));
+        quelmont::drawIconGlyph (g, 0xf00c, 13.0f * s, box);
+        return image;
+    }
+
     struct Plate { const char* name; juce::Image (*render) (float); };
 
     const Plate plates[] =
@@ -254,6 +379,8 @@ namespace
         { "knobs", knobs },
         { "buttons", buttons },
         { "fields", fields },
+        { "icons", icons },
+        { "overlays", overlays },
     };
 }
 
