@@ -89,6 +89,33 @@ namespace
                 quelmont::paintRotaryKnob (g, 0, 0, side, side, values[column], 0.0, 1.0, s);
             }
 
+        for (int row = 0; row < 4; ++row)
+            caption (g, juce::String (widths[row]) + " wide, class " + juce::String (row), 4, row * cell + 2, cell);
+
+        return image;
+    }
+
+    /** One small and one large knob at their middle, magnified four times to show the rim,
+        the serrated cap edge, the highlight and the noise. */
+    juce::Image knobDetail (float s)
+    {
+        const int widths[] = { 60, 96 };
+        juce::Image image (juce::Image::ARGB, px (96, s) * 4 * 2, px (96, s) * 4, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto side = px (widths[i], s);
+            juce::Image knob (juce::Image::ARGB, side, side, true);
+            {
+                juce::Graphics k (knob);
+                quelmont::paintRotaryKnob (k, 0, 0, side, side, 0.3, 0.0, 1.0, s);
+            }
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImage (knob, i * px (96, s) * 4, 0, side * 4, side * 4, 0, 0, side, side);
+        }
+
         return image;
     }
 
@@ -377,6 +404,7 @@ namespace
     const Plate plates[] =
     {
         { "knobs", knobs },
+        { "knob_detail", knobDetail },
         { "buttons", buttons },
         { "fields", fields },
         { "icons", icons },
