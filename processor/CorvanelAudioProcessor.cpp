@@ -68,7 +68,10 @@ CorvanelAudioProcessor::~CorvanelAudioProcessor()
     const juce::ScopedLock sl (registry.getLock());
 
     if (registry.remove (this))
+    {
+        registry.runLastInstanceReleases();
         params::releaseSettingsDocument();
+    }
 }
 
 void CorvanelAudioProcessor::readStartupSettings()

@@ -1,6 +1,8 @@
 #include "InstanceRegistry.h"
 #include "CorvanelAudioProcessor.h"
 
+#include <algorithm>
+
 namespace quelmont
 {
 
@@ -38,6 +40,22 @@ std::vector<CorvanelAudioProcessor*> InstanceRegistry::getInstances() const
 {
     const juce::ScopedLock sl (lock);
     return { instances.begin(), instances.end() };
+}
+
+void InstanceRegistry::addLastInstanceRelease (void (*release)())
+{
+    const juce::ScopedLock sl (lock);
+
+    if (std::find (lastInstanceReleases.begin(), lastInstanceReleases.end(), release) == lastInstanceReleases.end())
+        lastInstanceReleases.push_back (release);
+}
+
+void InstanceRegistry::runLastInstanceReleases()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* release : lastInstanceReleases)
+        release();
 }
 
 } // namespace quelmont

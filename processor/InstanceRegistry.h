@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <set>
+#include <vector>
 
 namespace quelmont
 {
@@ -27,11 +28,21 @@ public:
 
     std::vector<CorvanelAudioProcessor*> getInstances() const;
 
+    /** Registers the release of a process-wide object kept by a layer above the
+        processor (the editor's shared fonts), which the processor cannot name. The
+        last processor to go runs every registered release once, with this lock held;
+        registering the same function again changes nothing. Any thread. */
+    void addLastInstanceRelease (void (*release)());
+
+    /** Runs the registered releases; the destructor of the last processor calls it. */
+    void runLastInstanceReleases();
+
 private:
     InstanceRegistry() = default;
 
     juce::CriticalSection lock;
     std::set<CorvanelAudioProcessor*> instances;
+    std::vector<void (*)()> lastInstanceReleases;
 };
 
 } // namespace quelmont

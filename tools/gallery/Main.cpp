@@ -1,0 +1,447 @@
+// Renders every look of the product's controls and overlays to PNG files at the three
+// UI scales, without a window, for looking at them side by side.
+//   quelmont_gallery <output folder>
+
+#include "lookandfeel/IconFont.h"
+#include "lookandfeel/KnobPainter.h"
+#include "lookandfeel/LookAndFeelOverlayButton.h"
+#include "lookandfeel/LookAndFeelCustom.h"
+#include "lookandfeel/ScalableLookAndFeel.h"
+#include "lookandfeel/SharedFonts.h"
+
+#include <BinaryData.h>
+
+#include <iostream>
+
+namespace
+{
+    const float scales[] = { 1.0f, 1.25f, 1.5f };
+
+    juce::String percent (float s)     { return juce::String (juce::roundToInt (s * 100.0f)); }
+
+    bool save (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    /** A canvas with the editor's background behind it, as the product's controls sit on it. */
+    juce::Image productCanvas (int width, int height, float s)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+        juce::ScalableLookAndFeel variants;
+        variants.scale = s;
+        const std::pair at100 (BinaryData::background_100_png, BinaryData::background_100_pngSize);
+        const std::pair at125 (BinaryData::background_125_png, BinaryData::background_125_pngSize);
+        const std::pair at150 (BinaryData::background_150_png, BinaryData::background_150_pngSize);
+        const auto& png = variants.forScale (at100, at125, at150);
+        g.drawImageAt (juce::ScalableLookAndFeel::loadEmbeddedImage (png.first, png.second), 0, 0);
+        return image;
+    }
+
+    /** A small grey caption naming what is shown next to it. */
+    void caption (juce::Graphics& g, const juce::String& text, int x, int y, int width)
+    {
+        g.setColour (juce::Colour (0xffe0c060));
+        g.setFont (quelmont::SharedFonts::getRegularFont (11.0f));
+        g.drawText (text, x, y, width, 14, juce::Justification::centredLeft, true);
+    }
+
+    /** Paints a component and its children with its top-left corner at (x, y). */
+    void paintAt (juce::Graphics& g, juce::Component& c, int x, int y)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ x, y });
+        c.paintEntireComponent (g, true);
+    }
+
+    /** A button as its look draws it pressed or not, without a mouse to press it. */
+    void paintButtonAt (juce::Graphics& g, juce::LookAndFeel& lf, juce::TextButton& b, bool down, int x, int y)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ x, y });
+        lf.drawButtonBackground (g, b, b.findColour (juce::TextButton::buttonColourId), false, down);
+        lf.drawButtonText (g, b, false, down);
+    }
+
+    int px (int n, float s)     { return (int) ((float) n * s + 0.5f); }
+
+    //==============================================================================
+    /** Knobs of each size class (design widths 60, 70, 80 and 96) at minimum, middle and maximum. */
+    juce::Image knobs (float s)
+    {
+        const int widths[] = { 60, 70, 80, 96 };
+        const double values[] = { 0.0, 0.5, 1.0 };
+        const auto cell = (int) (110 * s);
+        auto image = productCanvas (cell * 3, cell * 4, s);
+        juce::Graphics g (image);
+
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                const auto side = (int) (widths[row] * s + 0.5f);
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.setOrigin ({ column * cell + (cell - side) / 2, row * cell + (cell - side) / 2 });
+                quelmont::paintRotaryKnob (g, 0, 0, side, side, values[column], 0.0, 1.0, s);
+            }
+
+        for (int row = 0; row < 4; ++row)
+            caption (g, juce::String (widths[row]) + " wide, class " + juce::String (row), 4, row * cell + 2, cell);
+
+        return image;
+    }
+
+    /** One small and one large knob at their middle, magnified four times to show the rim,
+        the serrated cap edge, the highlight and the noise. */
+    juce::Image knobDetail (float s)
+    {
+        const int widths[] = { 60, 96 };
+        juce::Image image (juce::Image::ARGB, px (96, s) * 4 * 2, px (96, s) * 4, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto side = px (widths[i], s);
+            juce::Image knob (juce::Image::ARGB, side, side, true);
+            {
+                juce::Graphics k (knob);
+                quelmont::paintRotaryKnob (k, 0, 0, side, side, 0.3, 0.0, 1.0, s);
+            }
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImage (knob, i * px (96, s) * 4, 0, side * 4, side * 4, 0, 0, side, side);
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** Buttons of the product looks: plain, pressed, toggled on and disabled. */
+    juce::Image buttons (float s)
+    {
+        auto image = productCanvas (px (560, s), px (330, s), s);
+        juce::Graphics g (image);
+        quelmont::LookAndFeelCustom custom;
+        quelmont::LookAndFeelCustom3 custom3;
+        quelmont::LookAndFeelNakedButton naked;
+        quelmont::LookAndFeelBigButton big;
+        const auto column = px (110, s);
+
+        struct Row { const char* name; juce::ScalableLookAndFeel* lf; };
+        const Row rows[] = { { "Custom", &custom }, { "Custom3", &custom3 }, { "NakedButton", &naked } };
+        int y = px (6, s);
+
+        for (auto& row : rows)
+        {
+            row.lf->scale = s;
+            caption (g, juce::String (row.name) + " text buttons: up, down, disabled up, disabled down", px (8, s), y, 500);
+            y += 16;
+
+            for (int state = 0; state < 4; ++state)
+            {
+                juce::TextButton button ("Peak");
+                button.setLookAndFeel (row.lf);
+                button.setSize (px (70, s), px (26, s));
+                button.setEnabled (state < 2);
+                paintButtonAt (g, *row.lf, button, state % 2 == 1, px (8, s) + state * column, y);
+                button.setLookAndFeel (nullptr);
+            }
+
+            y += px (26, s) + px (10, s);
+        }
+
+        custom.scale = big.scale = s;
+        caption (g, "Custom toggles: off, on, disabled off, disabled on", px (8, s), y, 500);
+        y += 16;
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Stereo");
+            toggle.setLookAndFeel (&custom);
+            toggle.setSize (px (70, s), px (26, s));
+            toggle.setToggleState (state % 2 == 1, juce::dontSendNotification);
+            toggle.setEnabled (state < 2);
+            paintAt (g, toggle, px (8, s) + state * column, y);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        y += px (26, s) + px (10, s);
+        caption (g, "BigButton toggles: off, on, disabled off, disabled on", px (8, s), y, 500);
+        y += 16;
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Delta listen");
+            toggle.setLookAndFeel (&big);
+            toggle.setSize (px (60, s), px (49, s));
+            toggle.setToggleState (state % 2 == 1, juce::dontSendNotification);
+            toggle.setEnabled (state < 2);
+            paintAt (g, toggle, px (8, s) + state * column, y);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** Combo boxes, labels and value boxes of the product looks, and the popup menu. */
+    juce::Image fields (float s)
+    {
+        auto image = productCanvas (px (560, s), px (330, s), s);
+        juce::Graphics g (image);
+        quelmont::LookAndFeelCustom custom;
+        quelmont::LookAndFeelCustom3 custom3;
+        quelmont::LookAndFeelNakedButton naked;
+        custom.scale = custom3.scale = naked.scale = s;
+        const auto column = px (130, s);
+        int y = px (6, s);
+
+        caption (g, "Custom combo boxes: 100 wide, 60 wide, disabled", px (8, s), y, 500);
+        y += 16;
+        const int comboWidths[] = { 100, 60, 100 };
+
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::ComboBox box;
+            box.setLookAndFeel (&custom);
+            box.addItemList ({ "Stereo", "Mono", "Sum" }, 1);
+            box.setSelectedItemIndex (0, juce::dontSendNotification);
+            box.setSize (px (comboWidths[i], s), px (21, s));
+            box.setEnabled (i < 2);
+            paintAt (g, box, px (8, s) + i * column, y);
+            box.setLookAndFeel (nullptr);
+        }
+
+        y += px (21, s) + px (12, s);
+
+        struct LabelCase { const char* name; juce::LookAndFeel* lf; bool editable, enabled; };
+        const LabelCase labels[] =
+        {
+            { "Custom editable", &custom, true, true },  { "Custom editable disabled", &custom, true, false },
+            { "Custom plain", &custom, false, true },    { "Custom plain disabled", &custom, false, false },
+            { "Custom3", &custom3, false, true },        { "Custom3 disabled", &custom3, false, false },
+            { "NakedButton", &naked, false, true },      { "NakedButton disabled", &naked, false, false },
+        };
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto x = px (8, s) + (i % 4) * column;
+            caption (g, labels[i].name, x, y, column);
+            juce::Label label ({}, "THRESHOLD");
+            label.setLookAndFeel (labels[i].lf);
+            label.setEditable (labels[i].editable);
+            label.setJustificationType (juce::Justification::centred);
+            label.setEnabled (labels[i].enabled);
+            label.setSize (px (100, s), px (21, s));
+            paintAt (g, label, x, y + 16);
+            label.setLookAndFeel (nullptr);
+
+            if (i % 4 == 3)
+                y += px (21, s) + 16 + px (10, s);
+        }
+
+        caption (g, "Value boxes: rotary slider with text box, linear bar", px (8, s), y, 500);
+        y += 16;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::Slider slider (i == 0 ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearBar,
+                                 juce::Slider::TextBoxBelow);
+            slider.setLookAndFeel (&custom);
+            slider.setRange (-60.0, 0.0, 0.1);
+            slider.setValue (-18.5, juce::dontSendNotification);
+            slider.setTextValueSuffix (" dB");
+            slider.setTextBoxStyle (i == 0 ? juce::Slider::TextBoxBelow : juce::Slider::TextBoxLeft, false,
+                                    px (60, s), px (20, s));
+            slider.setSize (px (80, s), i == 0 ? px (90, s) : px (20, s));
+            paintAt (g, slider, px (8, s) + i * column, y);
+            slider.setLookAndFeel (nullptr);
+        }
+
+        caption (g, "Popup menu background", px (8, s) + 2 * column, y, column);
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + 2 * column, y + 16 });
+            g.reduceClipRegion (0, 0, px (120, s), px (60, s));   // a menu window clips to itself
+            custom.drawPopupMenuBackground (g, px (120, s), px (60, s));
+            g.setColour (custom.findColour (juce::PopupMenu::textColourId));
+            g.setFont (custom.getPopupMenuFont());
+            g.drawText ("Copy state", px (10, s), px (6, s), px (100, s), px (20, s), juce::Justification::centredLeft);
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** The icon glyphs the product draws, at three heights, on dark and light ground. */
+    juce::Image icons (float s)
+    {
+        const int codePoints[] = { 0xf060, 0xf061, 0xf062, 0xf063, 0xf128, 0xf013, 0xf004, 0xf27e,
+                                   0xf0d8, 0xf0d7, 0xf00c, 0xf00d, 0xf12a };
+        const float heights[] = { 13.0f, 16.0f, 20.0f };
+        const auto cell = px (44, s);
+        juce::Image image (juce::Image::ARGB, cell * 13, px (20, s) + cell * 6, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202226));
+        g.setColour (juce::Colour (0xffededed));
+        g.fillRect (0, px (20, s) + cell * 3, image.getWidth(), cell * 3);
+
+        for (int i = 0; i < 13; ++i)
+        {
+            caption (g, juce::String::toHexString (codePoints[i]).toUpperCase(), i * cell + 4, 2, cell);
+
+            for (int row = 0; row < 6; ++row)
+            {
+                const auto area = juce::Rectangle<int> (i * cell, px (20, s) + row * cell, cell, cell).toFloat().reduced (4.0f);
+                g.setColour (juce::Colour (row < 3 ? 0x22ffffffu : 0x22000000u));
+                g.drawRect (area);   // the area the glyph is centred in
+                g.setColour (row < 3 ? juce::Colours::white : juce::Colour (0xff111111));
+                quelmont::drawIconGlyph (g, codePoints[i], heights[row % 3] * s, area);
+            }
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** The overlays' text buttons, toggles, labels and headlines on the overlay's light ground. */
+    juce::Image overlays (float s)
+    {
+        juce::Image image (juce::Image::ARGB, px (520, s), px (300, s), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xffededed));
+        quelmont::LookAndFeelOverlayButton look;
+        quelmont::LookAndFeelBigLabel big;
+        look.scale = big.scale = s;
+        const auto column = px (125, s);
+        int y = px (6, s);
+
+        auto note = [&] (const juce::String& text)
+        {
+            g.setColour (juce::Colour (0xffa06000));
+            g.setFont (quelmont::SharedFonts::getRegularFont (11.0f));
+            g.drawText (text, px (8, s), y, 500, 14, juce::Justification::centredLeft);
+            y += 16;
+        };
+
+        note ("Overlay text buttons: normal, hovered, pressed, disabled");
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::TextButton button ("Save");
+            button.setLookAndFeel (&look);
+            button.setSize (px (100, s), px (30, s));
+            button.setEnabled (state != 3);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + state * column, y });
+            look.drawButtonBackground (g, button, {}, state == 1, state == 2);
+            look.drawButtonText (g, button, state == 1, state == 2);
+            button.setLookAndFeel (nullptr);
+        }
+
+        y += px (30, s) + px (10, s);
+        note ("Overlay toggles: off, off hovered, on, on disabled");
+
+        for (int state = 0; state < 4; ++state)
+        {
+            juce::ToggleButton toggle ("Check for updates");
+            toggle.setLookAndFeel (&look);
+            toggle.setSize (px (120, s), px (24, s));
+            toggle.setToggleState (state >= 2, juce::dontSendNotification);
+            toggle.setEnabled (state != 3);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin ({ px (8, s) + state * column, y });
+            look.drawToggleButton (g, toggle, state == 1, false);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        y += px (24, s) + px (10, s);
+        note ("Overlay labels: enabled, disabled, with border (top 4, left 6)");
+
+        for (int state = 0; state < 3; ++state)
+        {
+            juce::Label label ({}, "Frame rate");
+            label.setLookAndFeel (&look);
+            label.setSize (px (120, s), px (24, s));
+            label.setEnabled (state != 1);
+
+            if (state == 2)
+                label.setBorderSize ({ 4, 6, 0, 0 });
+
+            paintAt (g, label, px (8, s) + state * column, y);
+            label.setLookAndFeel (nullptr);
+        }
+
+        y += px (24, s) + px (10, s);
+        note ("Headline labels: enabled, disabled");
+
+        for (int state = 0; state < 2; ++state)
+        {
+            juce::Label label ({}, "Settings");
+            label.setLookAndFeel (&big);
+            label.setSize (px (200, s), px (40, s));
+            label.setEnabled (state == 0);
+            paintAt (g, label, px (8, s) + state * 2 * column, y);
+            label.setLookAndFeel (nullptr);
+        }
+
+        y += px (40, s) + px (10, s);
+        note ("Check mark: drawn twice, light and one pixel lower first");
+        const juce::Rectangle<float> box ((float) px (8, s), (float) y, (float) px (20, s), (float) px (20, s));
+        g.setColour (juce::Colours::white);
+        quelmont::drawIconGlyph (g, 0xf00c, 13.0f * s, box.translated (0.0f, 1.0f));
+        g.setColour (juce::Colour (0xff111111));
+        quelmont::drawIconGlyph (g, 0xf00c, 13.0f * s, box);
+        return image;
+    }
+
+    struct Plate { const char* name; juce::Image (*render) (float); };
+
+    const Plate plates[] =
+    {
+        { "knobs", knobs },
+        { "knob_detail", knobDetail },
+        { "buttons", buttons },
+        { "fields", fields },
+        { "icons", icons },
+        { "overlays", overlays },
+    };
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: quelmont_gallery <output folder>\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    for (const auto& plate : plates)
+        for (const auto s : scales)
+        {
+            const auto file = folder.getChildFile (juce::String (plate.name) + "_" + percent (s) + ".png");
+
+            if (! save (plate.render (s), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+        }
+
+    return 0;
+}
