@@ -1,0 +1,30 @@
+#include "SimdPaths.h"
+
+#include <hwy/highway.h>
+#include <hwy/targets.h>
+
+namespace quelmont::dsp
+{
+
+std::vector<SimdPath> availableSimdPaths()
+{
+    std::vector<SimdPath> paths;
+
+    for (auto target : hwy::SupportedAndGeneratedTargets())
+        paths.push_back ({ hwy::TargetName (target), target });
+
+    return paths;
+}
+
+void restrictSimdPath (int64_t target)
+{
+    hwy::SetSupportedTargetsForTest (target);
+    (void) hwy::SupportedTargets();   // the dispatch follows the new set from here on
+}
+
+std::string currentSimdPath()
+{
+    return hwy::TargetName (hwy::SupportedAndGeneratedTargets().front());
+}
+
+} // namespace quelmont::dsp
