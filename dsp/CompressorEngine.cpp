@@ -395,12 +395,34 @@ void CompressorEngine::detect (const double* inA, const double* inB, size_t chan
         }
     }
 
-    // The 250 Hz power smoother, a recursion of its own.
+    // The 250 Hz power smoother, y[n] = f[n] + c1 y[n-1] with f[n] = b0 p[n] + b1 p[n-1],
+    // four samples a step: each output is its share of the four new inputs plus c1^k
+    // times the last output, so the recursion waits on one multiply-add per four samples.
     {
         const auto& c = detector.powerSmoother;
+        const auto c1 = c.c1, c2 = c1 * c1, c3 = c2 * c1, c4 = c3 * c1;
         auto in1 = powerIn1, out1 = powerOut1;
+        size_t i = 0;
 
-        for (size_t i = 0; i < count; ++i)
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto f0 = c.b0 * power[i] + c.b1 * in1;
+            const auto f1 = c.b0 * power[i + 1] + c.b1 * power[i];
+            const auto f2 = c.b0 * power[i + 2] + c.b1 * power[i + 1];
+            const auto f3 = c.b0 * power[i + 3] + c.b1 * power[i + 2];
+            in1 = power[i + 3];
+
+            const auto g1 = f1 + c1 * f0;
+            const auto g2 = f2 + c1 * g1;
+            const auto g3 = f3 + c1 * g2;
+
+            power[i] = f0 + c1 * out1;
+            power[i + 1] = g1 + c2 * out1;
+            power[i + 2] = g2 + c3 * out1;
+            power[i + 3] = out1 = g3 + c4 * out1;
+        }
+
+        for (; i < count; ++i)
         {
             const auto p = power[i];
             out1 = c.b0 * p + c.b1 * in1 + c.c1 * out1;

@@ -73,26 +73,49 @@ void FirBlock (const double* x, const double* reversedTaps, size_t taps, double*
 }
 
 //==============================================================================
+// Consecutive key samples in the lanes, one accumulator per phase: each input vector is
+// loaded once for all phases, and the phases are interleaved into time order on the store.
 template <size_t P>
 void interpolatePhasesOf (const double* x, const double* table, double* out, size_t n)
 {
-    const hn::CappedTag<double, P> d;
+    const hn::ScalableTag<double> d;
     const size_t N = hn::Lanes (d);
+    size_t m = 0;
 
-    for (size_t m = 0; m < n; ++m)
+    for (; m + N <= n; m += N)
     {
-        for (size_t g = 0; g < P; g += N)
+        auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
+
+        for (size_t q = 0; q < 16; ++q)
         {
-            // Two accumulators halve the chain of sixteen multiply-adds.
-            auto even = hn::Zero (d), odd = hn::Zero (d);
+            const auto v = hn::LoadU (d, x + m + q);
+            const auto* t = table + P * q;
+            a0 = hn::MulAdd (hn::Set (d, t[0]), v, a0);
+            a1 = hn::MulAdd (hn::Set (d, t[1]), v, a1);
 
-            for (size_t q = 0; q < 16; q += 2)
+            if constexpr (P == 4)
             {
-                even = hn::MulAdd (hn::LoadU (d, table + P * q + g), hn::Set (d, x[m + q]), even);
-                odd = hn::MulAdd (hn::LoadU (d, table + P * (q + 1) + g), hn::Set (d, x[m + q + 1]), odd);
+                a2 = hn::MulAdd (hn::Set (d, t[2]), v, a2);
+                a3 = hn::MulAdd (hn::Set (d, t[3]), v, a3);
             }
+        }
 
-            hn::StoreU (hn::Add (even, odd), d, out + P * m + g);
+        if constexpr (P == 4)
+            hn::StoreInterleaved4 (a0, a1, a2, a3, d, out + P * m);
+        else
+            hn::StoreInterleaved2 (a0, a1, d, out + P * m);
+    }
+
+    for (; m < n; ++m)
+    {
+        for (size_t i = 0; i < P; ++i)
+        {
+            double sum = 0.0;
+
+            for (size_t q = 0; q < 16; ++q)
+                sum += table[P * q + i] * x[m + q];
+
+            out[P * m + i] = sum;
         }
     }
 }
@@ -216,58 +239,71 @@ alignas (64) constexpr double allpassCoefficients[4][4] {
     { 0.9905991566845292,  0.9974992559355491, 0.9905991566845292,  0.9974992559355491 }
 };
 
-template <class D, size_t R>
-void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, double* state)
+// One register of lanes. Each section reaches back two samples, so a pair of samples
+// runs side by side and every state is simply overwritten: after a pair, x1 and y1
+// hold its second sample and x2 and y2 its first, as after two single steps.
+template <class D>
+void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, size_t lane, double* state)
 {
-    using V = decltype (hn::Zero (d));
     constexpr size_t sections = 4;
-    const size_t N = hn::Lanes (d);
+    const auto c0 = hn::LoadU (d, allpassCoefficients[0] + lane), c1 = hn::LoadU (d, allpassCoefficients[1] + lane);
+    const auto c2 = hn::LoadU (d, allpassCoefficients[2] + lane), c3 = hn::LoadU (d, allpassCoefficients[3] + lane);
 
-    V c[sections][R], x1[sections][R], x2[sections][R], y1[sections][R], y2[sections][R];
+    // x[n-1], x[n-2], y[n-1], y[n-2] of each section
+    auto load = [&] (size_t s, size_t k) { return hn::LoadU (d, state + (s * 4 + k) * lanes + lane); };
+    auto x1a = load (0, 0), x2a = load (0, 1), y1a = load (0, 2), y2a = load (0, 3);
+    auto x1b = load (1, 0), x2b = load (1, 1), y1b = load (1, 2), y2b = load (1, 3);
+    auto x1c = load (2, 0), x2c = load (2, 1), y1c = load (2, 2), y2c = load (2, 3);
+    auto x1d = load (3, 0), x2d = load (3, 1), y1d = load (3, 2), y2d = load (3, 3);
 
-    for (size_t s = 0; s < sections; ++s)
+    // y[n] = c (x[n] + y[n-2]) - x[n-2]
+    size_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
     {
-        for (size_t r = 0; r < R; ++r)
-        {
-            c[s][r] = hn::LoadU (d, allpassCoefficients[s] + r * N);
-            const auto* z = state + s * 4 * lanes + r * N;
-            x1[s][r] = hn::LoadU (d, z);
-            x2[s][r] = hn::LoadU (d, z + lanes);
-            y1[s][r] = hn::LoadU (d, z + 2 * lanes);
-            y2[s][r] = hn::LoadU (d, z + 3 * lanes);
-        }
+        const auto v0 = hn::LoadU (d, in + lanes * i + lane);
+        const auto v1 = hn::LoadU (d, in + lanes * (i + 1) + lane);
+
+        const auto a0 = hn::MulSub (c0, hn::Add (v0, y2a), x2a);
+        const auto a1 = hn::MulSub (c0, hn::Add (v1, y1a), x1a);
+        x2a = v0;  x1a = v1;  y2a = a0;  y1a = a1;
+
+        const auto b0 = hn::MulSub (c1, hn::Add (a0, y2b), x2b);
+        const auto b1 = hn::MulSub (c1, hn::Add (a1, y1b), x1b);
+        x2b = a0;  x1b = a1;  y2b = b0;  y1b = b1;
+
+        const auto e0 = hn::MulSub (c2, hn::Add (b0, y2c), x2c);
+        const auto e1 = hn::MulSub (c2, hn::Add (b1, y1c), x1c);
+        x2c = b0;  x1c = b1;  y2c = e0;  y1c = e1;
+
+        const auto f0 = hn::MulSub (c3, hn::Add (e0, y2d), x2d);
+        const auto f1 = hn::MulSub (c3, hn::Add (e1, y1d), x1d);
+        x2d = e0;  x1d = e1;  y2d = f0;  y1d = f1;
+
+        hn::StoreU (f0, d, out + lanes * i + lane);
+        hn::StoreU (f1, d, out + lanes * (i + 1) + lane);
     }
 
-    for (size_t i = 0; i < n; ++i)
+    if (i < n)
     {
-        for (size_t r = 0; r < R; ++r)
-        {
-            auto v = hn::LoadU (d, in + lanes * i + r * N);
-
-            for (size_t s = 0; s < sections; ++s)
-            {
-                // y[n] = c (x[n] + y[n-2]) - x[n-2]
-                const auto y = hn::MulSub (c[s][r], hn::Add (v, y2[s][r]), x2[s][r]);
-                x2[s][r] = x1[s][r];  x1[s][r] = v;
-                y2[s][r] = y1[s][r];  y1[s][r] = y;
-                v = y;
-            }
-
-            hn::StoreU (v, d, out + lanes * i + r * N);
-        }
+        const auto v0 = hn::LoadU (d, in + lanes * i + lane);
+        const auto a0 = hn::MulSub (c0, hn::Add (v0, y2a), x2a);
+        x2a = x1a;  x1a = v0;  y2a = y1a;  y1a = a0;
+        const auto b0 = hn::MulSub (c1, hn::Add (a0, y2b), x2b);
+        x2b = x1b;  x1b = a0;  y2b = y1b;  y1b = b0;
+        const auto e0 = hn::MulSub (c2, hn::Add (b0, y2c), x2c);
+        x2c = x1c;  x1c = b0;  y2c = y1c;  y1c = e0;
+        const auto f0 = hn::MulSub (c3, hn::Add (e0, y2d), x2d);
+        x2d = x1d;  x1d = e0;  y2d = y1d;  y1d = f0;
+        hn::StoreU (f0, d, out + lanes * i + lane);
     }
 
-    for (size_t s = 0; s < sections; ++s)
-    {
-        for (size_t r = 0; r < R; ++r)
-        {
-            auto* z = state + s * 4 * lanes + r * N;
-            hn::StoreU (x1[s][r], d, z);
-            hn::StoreU (x2[s][r], d, z + lanes);
-            hn::StoreU (y1[s][r], d, z + 2 * lanes);
-            hn::StoreU (y2[s][r], d, z + 3 * lanes);
-        }
-    }
+    auto store = [&] (size_t s, size_t k, decltype (c0) v) { hn::StoreU (v, d, state + (s * 4 + k) * lanes + lane); };
+    store (0, 0, x1a);  store (0, 1, x2a);  store (0, 2, y1a);  store (0, 3, y2a);
+    store (1, 0, x1b);  store (1, 1, x2b);  store (1, 2, y1b);  store (1, 3, y2b);
+    store (2, 0, x1c);  store (2, 1, x2c);  store (2, 2, y1c);  store (2, 3, y2c);
+    store (3, 0, x1d);  store (3, 1, x2d);  store (3, 2, y1d);  store (3, 3, y2d);
+    static_assert (sections == 4);
 }
 
 void AllpassChains (const double* in, double* out, size_t n, size_t channels, double* state)
@@ -276,24 +312,22 @@ void AllpassChains (const double* in, double* out, size_t n, size_t channels, do
 
    #if HWY_TARGET == HWY_SCALAR
     const hn::ScalableTag<double> d1;
-    if (channels == 1)
-        allpassRun<decltype (d1), 2> (d1, in, out, n, lanes, state);
-    else
-        allpassRun<decltype (d1), 4> (d1, in, out, n, lanes, state);
+    for (size_t lane = 0; lane < lanes; ++lane)
+        allpassRun (d1, in, out, n, lanes, lane, state);
    #else
     const hn::FixedTag<double, 2> d2;
     if (channels == 1)
     {
-        allpassRun<decltype (d2), 1> (d2, in, out, n, lanes, state);
+        allpassRun (d2, in, out, n, lanes, 0, state);
     }
     else
     {
      #if HWY_MAX_BYTES >= 32 && ! HWY_HAVE_SCALABLE
         // Both channels' chains in one register.
-        const hn::FixedTag<double, 4> d4;
-        allpassRun<decltype (d4), 1> (d4, in, out, n, lanes, state);
+        allpassRun (hn::FixedTag<double, 4>(), in, out, n, lanes, 0, state);
      #else
-        allpassRun<decltype (d2), 2> (d2, in, out, n, lanes, state);
+        allpassRun (d2, in, out, n, lanes, 0, state);
+        allpassRun (d2, in, out, n, lanes, 2, state);
      #endif
     }
    #endif
@@ -319,9 +353,9 @@ HWY_INLINE V kneeCurve (D d, V level, double thresholdMinusKnee, double knee)
 {
     const auto k = hn::Set (d, knee);
     const auto o = hn::Sub (hn::Sub (level, hn::Set (d, thresholdMinusKnee)), k);
-    // The quadratic lane is computed for every lane but chosen only inside the knee,
-    // so a zero knee never uses its division.
-    const auto quadratic = hn::Add (hn::Add (hn::Div (hn::Mul (o, o), hn::Set (d, 4.0 * knee)), hn::Mul (o, hn::Set (d, 0.5))),
+    // The quadratic is computed for every lane but chosen only inside the knee, so a
+    // zero knee never uses its infinite reciprocal.
+    const auto quadratic = hn::Add (hn::Add (hn::Mul (hn::Mul (o, o), hn::Set (d, 1.0 / (4.0 * knee))), hn::Mul (o, hn::Set (d, 0.5))),
                                     hn::Set (d, knee * 0.25));
     return hn::IfThenElse (o < hn::Neg (k), hn::Zero (d), hn::IfThenElse (o < k, quadratic, o));
 }
