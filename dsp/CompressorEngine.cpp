@@ -299,7 +299,7 @@ void CompressorEngine::interpolate (Channel ch, const double* x, double* out, si
     for (size_t m = 0; m < n; ++m)
         newest[m] = q == 1 ? x[m] : toSingle (x[m]);
 
-    kernels::firBlock (history, interpolatorTaps[q].data(), halfbandLength, firOut.data(), n);
+    kernels::symmetricFirBlock (history, interpolatorTaps[q].data(), halfbandLength, firOut.data(), n);
 
     // The centre branch is a pure delay of 88 host samples.
     for (size_t m = 0; m < n; ++m)
@@ -325,7 +325,7 @@ void CompressorEngine::decimate (Channel ch, const double* in, double* y, size_t
     }
 
     // y[n] = h[175] a[n - 88] + sum over k of h[2k] b[n - 1 - k]
-    kernels::firBlock (second, decimatorTaps[q].data(), halfbandLength, firOut.data(), n);
+    kernels::symmetricFirBlock (second, decimatorTaps[q].data(), halfbandLength, firOut.data(), n);
 
     for (size_t m = 0; m < n; ++m)
         y[m] = decimatorCentre[q] * first[m] + firOut[m];

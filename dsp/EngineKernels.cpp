@@ -17,25 +17,28 @@ namespace quelmont::dsp::kernels::HWY_NAMESPACE
 namespace hn = hwy::HWY_NAMESPACE;
 
 //==============================================================================
-// Taps broadcast, consecutive outputs in the lanes, four accumulators in flight.
-void FirBlock (const double* x, const double* reversedTaps, size_t taps, double* y, size_t n)
+// Taps broadcast, consecutive outputs in the lanes, four accumulators in flight. The
+// taps are symmetric, so each multiply-add takes the sum of the two inputs that share a tap.
+void SymmetricFirBlock (const double* x, const double* taps, size_t length, double* y, size_t n)
 {
     const hn::ScalableTag<double> d;
     const size_t N = hn::Lanes (d);
+    const size_t half = length / 2, last = length - 1;
     size_t j = 0;
 
     for (; j + 4 * N <= n; j += 4 * N)
     {
         auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
 
-        for (size_t k = 0; k < taps; ++k)
+        for (size_t k = 0; k < half; ++k)
         {
-            const auto t = hn::Set (d, reversedTaps[k]);
+            const auto t = hn::Set (d, taps[k]);
             const auto* p = x + j + k;
-            a0 = hn::MulAdd (t, hn::LoadU (d, p), a0);
-            a1 = hn::MulAdd (t, hn::LoadU (d, p + N), a1);
-            a2 = hn::MulAdd (t, hn::LoadU (d, p + 2 * N), a2);
-            a3 = hn::MulAdd (t, hn::LoadU (d, p + 3 * N), a3);
+            const auto* q = x + j + last - k;
+            a0 = hn::MulAdd (t, hn::Add (hn::LoadU (d, p), hn::LoadU (d, q)), a0);
+            a1 = hn::MulAdd (t, hn::Add (hn::LoadU (d, p + N), hn::LoadU (d, q + N)), a1);
+            a2 = hn::MulAdd (t, hn::Add (hn::LoadU (d, p + 2 * N), hn::LoadU (d, q + 2 * N)), a2);
+            a3 = hn::MulAdd (t, hn::Add (hn::LoadU (d, p + 3 * N), hn::LoadU (d, q + 3 * N)), a3);
         }
 
         hn::StoreU (a0, d, y + j);
@@ -49,14 +52,14 @@ void FirBlock (const double* x, const double* reversedTaps, size_t taps, double*
         auto a0 = hn::Zero (d), a1 = hn::Zero (d);
         size_t k = 0;
 
-        for (; k + 2 <= taps; k += 2)
+        for (; k + 2 <= half; k += 2)
         {
-            a0 = hn::MulAdd (hn::Set (d, reversedTaps[k]), hn::LoadU (d, x + j + k), a0);
-            a1 = hn::MulAdd (hn::Set (d, reversedTaps[k + 1]), hn::LoadU (d, x + j + k + 1), a1);
+            a0 = hn::MulAdd (hn::Set (d, taps[k]), hn::Add (hn::LoadU (d, x + j + k), hn::LoadU (d, x + j + last - k)), a0);
+            a1 = hn::MulAdd (hn::Set (d, taps[k + 1]), hn::Add (hn::LoadU (d, x + j + k + 1), hn::LoadU (d, x + j + last - k - 1)), a1);
         }
 
-        for (; k < taps; ++k)
-            a0 = hn::MulAdd (hn::Set (d, reversedTaps[k]), hn::LoadU (d, x + j + k), a0);
+        for (; k < half; ++k)
+            a0 = hn::MulAdd (hn::Set (d, taps[k]), hn::Add (hn::LoadU (d, x + j + k), hn::LoadU (d, x + j + last - k)), a0);
 
         hn::StoreU (hn::Add (a0, a1), d, y + j);
     }
@@ -65,8 +68,8 @@ void FirBlock (const double* x, const double* reversedTaps, size_t taps, double*
     {
         double sum = 0.0;
 
-        for (size_t k = 0; k < taps; ++k)
-            sum += reversedTaps[k] * x[j + k];
+        for (size_t k = 0; k < half; ++k)
+            sum += taps[k] * (x[j + k] + x[j + last - k]);
 
         y[j] = sum;
     }
@@ -194,10 +197,11 @@ void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double
 
             for (size_t s = 0; s < sections; ++s)
             {
-                // What the previous samples give first, so the new input waits on one multiply-add.
+                // What the older samples give first: the new input and the last output
+                // then wait on one multiply-add each.
                 auto rest = hn::MulAdd (b2[s][r], x2[s][r], hn::Mul (b1[s][r], x1[s][r]));
-                rest = hn::MulAdd (c2[s][r], y2[s][r], hn::MulAdd (c1[s][r], y1[s][r], rest));
-                const auto y = hn::MulAdd (b0[s][r], v, rest);
+                rest = hn::MulAdd (c2[s][r], y2[s][r], rest);
+                const auto y = hn::MulAdd (c1[s][r], y1[s][r], hn::MulAdd (b0[s][r], v, rest));
                 x2[s][r] = x1[s][r];  x1[s][r] = v;
                 y2[s][r] = y1[s][r];  y1[s][r] = y;
                 v = y;
@@ -470,7 +474,7 @@ HWY_AFTER_NAMESPACE();
 namespace quelmont::dsp::kernels
 {
 
-HWY_EXPORT (FirBlock);
+HWY_EXPORT (SymmetricFirBlock);
 HWY_EXPORT (InterpolatePhases);
 HWY_EXPORT (DecimateGains);
 HWY_EXPORT (KeyFilterPair);
@@ -480,9 +484,9 @@ HWY_EXPORT (GainPass);
 HWY_EXPORT (LogBlock);
 HWY_EXPORT (ExpBlock);
 
-void firBlock (const double* x, const double* reversedTaps, size_t taps, double* y, size_t n) noexcept
+void symmetricFirBlock (const double* x, const double* taps, size_t length, double* y, size_t n) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (FirBlock) (x, reversedTaps, taps, y, n);
+    HWY_DYNAMIC_DISPATCH (SymmetricFirBlock) (x, taps, length, y, n);
 }
 
 void interpolatePhases (const double* x, const double* table, size_t phases, double* out, size_t n) noexcept

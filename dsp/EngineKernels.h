@@ -10,9 +10,10 @@ namespace quelmont::dsp::kernels
     Arrays are read and written whole; none of these keeps state between calls except
     through the state arrays it is handed. */
 
-/** FIR over a block: y[j] = sum over k < taps of reversedTaps[k] x[j + k], for j < n.
-    x holds taps - 1 samples of history before the first new one. */
-void firBlock (const double* x, const double* reversedTaps, size_t taps, double* y, size_t n) noexcept;
+/** FIR with symmetric taps (taps[k] = taps[length - 1 - k], length even) over a block:
+    y[j] = sum over k < length of taps[k] x[j + k], for j < n. x holds length - 1
+    samples of history before the first new one. */
+void symmetricFirBlock (const double* x, const double* taps, size_t length, double* y, size_t n) noexcept;
 
 /** Key interpolator, its phases side by side: out[phases m + i] = sum over q < 16 of
     table[phases q + i] x[m + q], for m < n and i < phases (2 or 4). */
