@@ -48,6 +48,7 @@ namespace
 //==============================================================================
 CompressorEngine::CompressorEngine() noexcept
 {
+    kernels::choosePath();
     loadTables();
     updateTimeConstants();
 

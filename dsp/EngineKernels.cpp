@@ -474,6 +474,11 @@ HWY_AFTER_NAMESPACE();
 namespace quelmont::dsp::kernels
 {
 
+void choosePath() noexcept
+{
+    hwy::GetChosenTarget().Update (hwy::SupportedTargets());
+}
+
 HWY_EXPORT (SymmetricFirBlock);
 HWY_EXPORT (InterpolatePhases);
 HWY_EXPORT (DecimateGains);

@@ -10,6 +10,10 @@ namespace quelmont::dsp::kernels
     Arrays are read and written whole; none of these keeps state between calls except
     through the state arrays it is handed. */
 
+/** Chooses the instruction set of every kernel now rather than at the first call, so
+    the choice is not made on the audio thread. */
+void choosePath() noexcept;
+
 /** FIR with symmetric taps (taps[k] = taps[length - 1 - k], length even) over a block:
     y[j] = sum over k < length of taps[k] x[j + k], for j < n. x holds length - 1
     samples of history before the first new one. */
