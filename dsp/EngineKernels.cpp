@@ -159,29 +159,23 @@ void DecimateGains (const double* g, const double* reversedTaps, size_t taps, si
 }
 
 //==============================================================================
-// R registers of the tag's lanes hold every lane of the recursion.
-template <class D, size_t R>
+// R registers of the tag's lanes hold every lane of the recursion. Sections first to
+// last run in one pass, pipelined across samples; the caller splits the five sections
+// so that their states stay in registers.
+template <class D, size_t R, size_t first, size_t last>
 void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double* state)
 {
     using V = decltype (hn::Zero (d));
-    constexpr size_t sections = 5, lanes = 2;
+    constexpr size_t sections = last - first, lanes = 2;
     const size_t N = hn::Lanes (d);
 
-    V b0[sections][R], b1[sections][R], b2[sections][R], c1[sections][R], c2[sections][R];
     V x1[sections][R], x2[sections][R], y1[sections][R], y2[sections][R];
 
     for (size_t s = 0; s < sections; ++s)
     {
         for (size_t r = 0; r < R; ++r)
         {
-            const auto* c = coefficients + s * 5 * lanes + r * N;
-            b0[s][r] = hn::LoadU (d, c);
-            b1[s][r] = hn::LoadU (d, c + lanes);
-            b2[s][r] = hn::LoadU (d, c + 2 * lanes);
-            c1[s][r] = hn::LoadU (d, c + 3 * lanes);
-            c2[s][r] = hn::LoadU (d, c + 4 * lanes);
-
-            const auto* z = state + s * 4 * lanes + r * N;
+            const auto* z = state + (first + s) * 4 * lanes + r * N;
             x1[s][r] = hn::LoadU (d, z);
             x2[s][r] = hn::LoadU (d, z + lanes);
             y1[s][r] = hn::LoadU (d, z + 2 * lanes);
@@ -197,11 +191,13 @@ void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double
 
             for (size_t s = 0; s < sections; ++s)
             {
+                const auto* c = coefficients + (first + s) * 5 * lanes + r * N;
+
                 // What the older samples give first: the new input and the last output
                 // then wait on one multiply-add each.
-                auto rest = hn::MulAdd (b2[s][r], x2[s][r], hn::Mul (b1[s][r], x1[s][r]));
-                rest = hn::MulAdd (c2[s][r], y2[s][r], rest);
-                const auto y = hn::MulAdd (c1[s][r], y1[s][r], hn::MulAdd (b0[s][r], v, rest));
+                auto rest = hn::MulAdd (hn::LoadU (d, c + 2 * lanes), x2[s][r], hn::Mul (hn::LoadU (d, c + lanes), x1[s][r]));
+                rest = hn::MulAdd (hn::LoadU (d, c + 4 * lanes), y2[s][r], rest);
+                const auto y = hn::MulAdd (hn::LoadU (d, c + 3 * lanes), y1[s][r], hn::MulAdd (hn::LoadU (d, c), v, rest));
                 x2[s][r] = x1[s][r];  x1[s][r] = v;
                 y2[s][r] = y1[s][r];  y1[s][r] = y;
                 v = y;
@@ -215,7 +211,7 @@ void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double
     {
         for (size_t r = 0; r < R; ++r)
         {
-            auto* z = state + s * 4 * lanes + r * N;
+            auto* z = state + (first + s) * 4 * lanes + r * N;
             hn::StoreU (x1[s][r], d, z);
             hn::StoreU (x2[s][r], d, z + lanes);
             hn::StoreU (y1[s][r], d, z + 2 * lanes);
@@ -227,10 +223,15 @@ void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double
 void KeyFilterPair (double* io, size_t n, const double* coefficients, double* state)
 {
    #if HWY_TARGET == HWY_SCALAR
-    keyFilterRun<hn::ScalableTag<double>, 2> (hn::ScalableTag<double>(), io, n, coefficients, state);
+    using D = hn::ScalableTag<double>;
+    constexpr size_t R = 2;
    #else
-    keyFilterRun<hn::FixedTag<double, 2>, 1> (hn::FixedTag<double, 2>(), io, n, coefficients, state);
+    using D = hn::FixedTag<double, 2>;
+    constexpr size_t R = 1;
    #endif
+
+    keyFilterRun<D, R, 0, 3> (D(), io, n, coefficients, state);
+    keyFilterRun<D, R, 3, 5> (D(), io, n, coefficients, state);
 }
 
 //==============================================================================
