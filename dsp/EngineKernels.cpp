@@ -89,24 +89,35 @@ void interpolatePhasesOf (const double* x, const double* table, double* out, siz
     {
         auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
 
-        for (size_t q = 0; q < 16; ++q)
+        if constexpr (P == 4)
         {
-            const auto v = hn::LoadU (d, x + m + q);
-            const auto* t = table + P * q;
-            a0 = hn::MulAdd (hn::Set (d, t[0]), v, a0);
-            a1 = hn::MulAdd (hn::Set (d, t[1]), v, a1);
-
-            if constexpr (P == 4)
+            for (size_t q = 0; q < 16; ++q)
             {
+                const auto v = hn::LoadU (d, x + m + q);
+                const auto* t = table + P * q;
+                a0 = hn::MulAdd (hn::Set (d, t[0]), v, a0);
+                a1 = hn::MulAdd (hn::Set (d, t[1]), v, a1);
                 a2 = hn::MulAdd (hn::Set (d, t[2]), v, a2);
                 a3 = hn::MulAdd (hn::Set (d, t[3]), v, a3);
             }
-        }
 
-        if constexpr (P == 4)
             hn::StoreInterleaved4 (a0, a1, a2, a3, d, out + P * m);
+        }
         else
-            hn::StoreInterleaved2 (a0, a1, d, out + P * m);
+        {
+            // Two phases: even and odd taps in accumulators of their own, four chains in flight.
+            for (size_t q = 0; q < 16; q += 2)
+            {
+                const auto v0 = hn::LoadU (d, x + m + q), v1 = hn::LoadU (d, x + m + q + 1);
+                const auto* t = table + P * q;
+                a0 = hn::MulAdd (hn::Set (d, t[0]), v0, a0);
+                a1 = hn::MulAdd (hn::Set (d, t[1]), v0, a1);
+                a2 = hn::MulAdd (hn::Set (d, t[2]), v1, a2);
+                a3 = hn::MulAdd (hn::Set (d, t[3]), v1, a3);
+            }
+
+            hn::StoreInterleaved2 (hn::Add (a0, a2), hn::Add (a1, a3), d, out + P * m);
+        }
     }
 
     for (; m < n; ++m)
@@ -388,6 +399,22 @@ void LevelPass (const LevelPassSettings& s, const double* peak, const double* po
     const auto releaseSpan = hn::Set (d, 10.0 - s.releasePeakTau);
     const auto rate = hn::Set (d, s.detectorRate);
 
+    // The release coefficient (or cutoff) of a release time, as the per-sample lanes form it.
+    auto releaseFor = [&] (double q)
+    {
+        const auto u = q * q * q * (q * (q * 6.0 - 15.0) + 10.0);
+        const auto release = (10.0 - s.releasePeakTau) * u + s.releasePeakTau;
+
+        if (s.filterMode)
+            return 1.0 / (release / 1000.0 * s.detectorRate * 6.283185307179586);
+
+        const auto y = 1000.0 / (s.detectorRate * release);
+        return 1.0 - y * (1.0 - y * 0.5);
+    };
+
+    const auto userRelease = hn::Set (d, releaseFor (0.0));
+    const auto transientRelease = hn::Set (d, releaseFor (1.0));
+
     // Arrays are padded to whole vectors.
     for (size_t i = 0; i < n; i += N)
     {
@@ -402,8 +429,22 @@ void LevelPass (const LevelPassSettings& s, const double* peak, const double* po
         hn::StoreU (hn::Mul (slope, kneeCurve (d, pl, s.thresholdMinusKnee, s.knee)), d, peakTarget + i);
         hn::StoreU (hn::Mul (slope, kneeCurve (d, rl, s.thresholdMinusKnee, s.knee)), d, rmsTarget + i);
 
-        // Transient material (crest factor 6 dB or more) releases with 10 ms.
+        // Transient material (crest factor 6 dB or more) releases with 10 ms, dense
+        // material with the set time; only in between does the time move per sample.
         const auto q = clamp01 (d, hn::Add (hn::Mul (hn::Sub (crestFactor, hn::Set (d, 5.0)), half), half));
+
+        if (hn::AllTrue (d, q == hn::Zero (d)))
+        {
+            hn::StoreU (userRelease, d, peakRelease + i);
+            continue;
+        }
+
+        if (hn::AllTrue (d, q == hn::Set (d, 1.0)))
+        {
+            hn::StoreU (transientRelease, d, peakRelease + i);
+            continue;
+        }
+
         const auto release = hn::MulAdd (releaseSpan, smoothStep (d, q), releaseTau);
 
         if (s.filterMode)
