@@ -557,12 +557,14 @@ double CompressorEngine::output (double dry, double delta) const noexcept
     return mixOutput (dry, delta);
 }
 
-void CompressorEngine::updateMeters (size_t i) noexcept
+void CompressorEngine::updateMeters (size_t perHostSample, size_t n) noexcept
 {
-    peakGainMeter.process (peakGains[i]);
-    rmsGainMeter.process (rmsGains[i]);
-    peakLevelMeter.process (peakLevel[i]);
-    rmsLevelMeter.process (rmsLevel[i]);
+    // Each host sample's meters follow what its last detector sample left.
+    const auto last = perHostSample - 1;
+    peakGainMeter.processRun (peakGains.data() + last, perHostSample, n);
+    rmsGainMeter.processRun (rmsGains.data() + last, perHostSample, n);
+    peakLevelMeter.processRun (peakLevel.data() + last, perHostSample, n);
+    rmsLevelMeter.processRun (rmsLevel.data() + last, perHostSample, n);
 }
 
 //==============================================================================
@@ -619,7 +621,6 @@ void CompressorEngine::processMonoRun (double* main, double* companion, size_t n
             const auto [dry, delayedCompanion] = dryRing.push (main[i], companion[i]);
             companion[i] = silenceCompanion ? 0.0 : delayedCompanion;
             main[i] = output (dry, hostDeltaMain[i]);
-            updateMeters ((i + 1) * perHostSample - 1);
         }
     }
     else
@@ -632,9 +633,10 @@ void CompressorEngine::processMonoRun (double* main, double* companion, size_t n
             const auto [dry, delayedCompanion] = detectorDelayRing.push (main[i], companion[i]);
             companion[i] = silenceCompanion ? 0.0 : delayedCompanion;
             main[i] = output (dry, delta);
-            updateMeters ((i + 1) * perHostSample - 1);
         }
     }
+
+    updateMeters (perHostSample, n);
 }
 
 void CompressorEngine::processStereoRun (double* left, double* right, size_t n) noexcept
@@ -729,7 +731,6 @@ void CompressorEngine::processStereoRun (double* left, double* right, size_t n) 
             const auto [dryL, dryR] = dryRing.push (left[i], right[i]);
             left[i] = output (dryL, hostDeltaMain[i]);
             right[i] = output (dryR, hostDeltaSecond[i]);
-            updateMeters ((i + 1) * perHostSample - 1);
         }
     }
     else
@@ -741,9 +742,10 @@ void CompressorEngine::processStereoRun (double* left, double* right, size_t n) 
             const auto [dryL, dryR] = detectorDelayRing.push (left[i], right[i]);
             left[i] = output (dryL, deltaL);
             right[i] = output (dryR, deltaR);
-            updateMeters ((i + 1) * perHostSample - 1);
         }
     }
+
+    updateMeters (perHostSample, n);
 }
 
 //==============================================================================

@@ -181,7 +181,7 @@ private:
 
     double mixOutput (double dry, double delta) const noexcept;
     double output (double dry, double delta) const noexcept;
-    void updateMeters (size_t detectorIndex) noexcept;
+    void updateMeters (size_t perHostSample, size_t n) noexcept;
 
     void updateCurve() noexcept;
     void updateTimeConstants() noexcept;

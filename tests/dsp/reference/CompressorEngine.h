@@ -37,15 +37,14 @@ struct CompressorSettings
 };
 
 //==============================================================================
-/** The compressor's whole signal processor.
+/** The compressor's whole signal processor, one host sample at a time: every stage
+    runs in the order its arithmetic is defined, so this is the model that the block
+    engine of dsp/ is checked against (same setters, same results within the
+    tolerances of the block engine tests).
 
     Below a host rate of 70 kHz the signal path runs at twice the host rate (the
     double-rate kernels) and the dry path is delayed by 184 host samples to match;
     at 70 kHz and above it runs at the host rate with a reported latency of 8.
-
-    Nothing here allocates, locks or does I/O; everything is sized at compile time.
-    Kernels, setters, prepare and reset must not run concurrently: the owner calls
-    them on the audio thread or under its callback lock.
 */
 class CompressorEngine
 {
