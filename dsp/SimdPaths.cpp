@@ -19,12 +19,7 @@ std::vector<SimdPath> availableSimdPaths()
 void restrictSimdPath (int64_t target)
 {
     hwy::SetSupportedTargetsForTest (target);
-    (void) hwy::SupportedTargets();   // the dispatch follows the new set from here on
-}
-
-std::string currentSimdPath()
-{
-    return hwy::TargetName (hwy::SupportedAndGeneratedTargets().front());
+    hwy::GetChosenTarget().Update (hwy::SupportedTargets());   // the kernels follow the new set from here on
 }
 
 } // namespace quelmont::dsp

@@ -21,7 +21,4 @@ std::vector<SimdPath> availableSimdPaths();
 /** Runs the kernels on the given path only; 0 returns to the best. Not for the audio thread. */
 void restrictSimdPath (int64_t target);
 
-/** The name of the path the kernels take now. */
-std::string currentSimdPath();
-
 } // namespace quelmont::dsp
