@@ -85,39 +85,66 @@ void interpolatePhasesOf (const double* x, const double* table, double* out, siz
     const size_t N = hn::Lanes (d);
     size_t m = 0;
 
+    // Two vectors of outputs a step share every broadcast tap.
+    for (; m + 2 * N <= n; m += 2 * N)
+    {
+        auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
+        auto b0 = hn::Zero (d), b1 = hn::Zero (d), b2 = hn::Zero (d), b3 = hn::Zero (d);
+
+        for (size_t q = 0; q < 16; ++q)
+        {
+            const auto u = hn::LoadU (d, x + m + q), v = hn::LoadU (d, x + m + N + q);
+            const auto* t = table + P * q;
+            const auto t0 = hn::Set (d, t[0]), t1 = hn::Set (d, t[1]);
+            a0 = hn::MulAdd (t0, u, a0);
+            a1 = hn::MulAdd (t1, u, a1);
+            b0 = hn::MulAdd (t0, v, b0);
+            b1 = hn::MulAdd (t1, v, b1);
+
+            if constexpr (P == 4)
+            {
+                const auto t2 = hn::Set (d, t[2]), t3 = hn::Set (d, t[3]);
+                a2 = hn::MulAdd (t2, u, a2);
+                a3 = hn::MulAdd (t3, u, a3);
+                b2 = hn::MulAdd (t2, v, b2);
+                b3 = hn::MulAdd (t3, v, b3);
+            }
+        }
+
+        if constexpr (P == 4)
+        {
+            hn::StoreInterleaved4 (a0, a1, a2, a3, d, out + P * m);
+            hn::StoreInterleaved4 (b0, b1, b2, b3, d, out + P * (m + N));
+        }
+        else
+        {
+            hn::StoreInterleaved2 (a0, a1, d, out + P * m);
+            hn::StoreInterleaved2 (b0, b1, d, out + P * (m + N));
+        }
+    }
+
     for (; m + N <= n; m += N)
     {
         auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
 
+        for (size_t q = 0; q < 16; ++q)
+        {
+            const auto u = hn::LoadU (d, x + m + q);
+            const auto* t = table + P * q;
+            a0 = hn::MulAdd (hn::Set (d, t[0]), u, a0);
+            a1 = hn::MulAdd (hn::Set (d, t[1]), u, a1);
+
+            if constexpr (P == 4)
+            {
+                a2 = hn::MulAdd (hn::Set (d, t[2]), u, a2);
+                a3 = hn::MulAdd (hn::Set (d, t[3]), u, a3);
+            }
+        }
+
         if constexpr (P == 4)
-        {
-            for (size_t q = 0; q < 16; ++q)
-            {
-                const auto v = hn::LoadU (d, x + m + q);
-                const auto* t = table + P * q;
-                a0 = hn::MulAdd (hn::Set (d, t[0]), v, a0);
-                a1 = hn::MulAdd (hn::Set (d, t[1]), v, a1);
-                a2 = hn::MulAdd (hn::Set (d, t[2]), v, a2);
-                a3 = hn::MulAdd (hn::Set (d, t[3]), v, a3);
-            }
-
             hn::StoreInterleaved4 (a0, a1, a2, a3, d, out + P * m);
-        }
         else
-        {
-            // Two phases: even and odd taps in accumulators of their own, four chains in flight.
-            for (size_t q = 0; q < 16; q += 2)
-            {
-                const auto v0 = hn::LoadU (d, x + m + q), v1 = hn::LoadU (d, x + m + q + 1);
-                const auto* t = table + P * q;
-                a0 = hn::MulAdd (hn::Set (d, t[0]), v0, a0);
-                a1 = hn::MulAdd (hn::Set (d, t[1]), v0, a1);
-                a2 = hn::MulAdd (hn::Set (d, t[2]), v1, a2);
-                a3 = hn::MulAdd (hn::Set (d, t[3]), v1, a3);
-            }
-
-            hn::StoreInterleaved2 (hn::Add (a0, a2), hn::Add (a1, a3), d, out + P * m);
-        }
+            hn::StoreInterleaved2 (a0, a1, d, out + P * m);
     }
 
     for (; m < n; ++m)
