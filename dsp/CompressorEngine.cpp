@@ -353,45 +353,38 @@ void CompressorEngine::detect (const double* inA, const double* inB, size_t chan
         keepHistory (history.data(), keyHistory, n);
     };
 
-    // The allpass chains take (x[n], x[n-1]) of each channel side by side.
+    // The allpass chains read each channel's (x[n-1], x[n]) as one pair: the key
+    // arrays keep the last sample of the previous run in front.
+    auto* keysA = upA.data() + 1;
+    auto* keysB = upB.data() + 1;
+
     if (channels == 1)
     {
-        upsample (inA, keyMono, upA.data());
+        upA[0] = previousKeyMono;
+        upsample (inA, keyMono, keysA);
+        previousKeyMono = keysA[count - 1];
+        kernels::allpassChains (keysA, nullptr, allpassOut.data(), count, 1, allpassMono.data());
 
         for (size_t i = 0; i < count; ++i)
         {
-            allpassIn[2 * i] = upA[i];
-            allpassIn[2 * i + 1] = i == 0 ? previousKeyMono : upA[i - 1];
-            peak[i] = std::abs (upA[i]);
-        }
-
-        previousKeyMono = upA[count - 1];
-        kernels::allpassChains (allpassIn.data(), allpassOut.data(), count, 1, allpassMono.data());
-
-        for (size_t i = 0; i < count; ++i)
+            peak[i] = std::abs (keysA[i]);
             power[i] = (allpassOut[2 * i] * allpassOut[2 * i] + allpassOut[2 * i + 1] * allpassOut[2 * i + 1]) * 0.354;
+        }
     }
     else
     {
-        upsample (inA, keyA, upA.data());
-        upsample (inB, keyB, upB.data());
-
-        for (size_t i = 0; i < count; ++i)
-        {
-            allpassIn[4 * i] = upA[i];
-            allpassIn[4 * i + 1] = i == 0 ? previousKeyA : upA[i - 1];
-            allpassIn[4 * i + 2] = upB[i];
-            allpassIn[4 * i + 3] = i == 0 ? previousKeyB : upB[i - 1];
-            peak[i] = std::max (std::abs (upA[i]), std::abs (upB[i]));
-        }
-
-        previousKeyA = upA[count - 1];
-        previousKeyB = upB[count - 1];
-        kernels::allpassChains (allpassIn.data(), allpassOut.data(), count, 2, allpassPair.data());
+        upA[0] = previousKeyA;
+        upB[0] = previousKeyB;
+        upsample (inA, keyA, keysA);
+        upsample (inB, keyB, keysB);
+        previousKeyA = keysA[count - 1];
+        previousKeyB = keysB[count - 1];
+        kernels::allpassChains (keysA, keysB, allpassOut.data(), count, 2, allpassPair.data());
 
         for (size_t i = 0; i < count; ++i)
         {
             const auto* o = allpassOut.data() + 4 * i;
+            peak[i] = std::max (std::abs (keysA[i]), std::abs (keysB[i]));
             power[i] = std::max ((o[0] * o[0] + o[1] * o[1]) * 0.354, (o[2] * o[2] + o[3] * o[3]) * 0.354);
         }
     }

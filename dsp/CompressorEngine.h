@@ -228,8 +228,9 @@ private:
     std::array<double, maxEngineRun + padding> keyInA {}, keyInB {};
     std::array<double, maxRun + padding> firOut {}, hostDeltaMain {}, hostDeltaSecond {};
     std::array<double, 2 * maxEngineRun + padding> keyPairs {};
-    std::array<double, maxDetectorRun + padding> upA {}, upB {}, peak {}, power {};
-    std::array<double, 4 * maxDetectorRun + padding> allpassIn {}, allpassOut {};
+    std::array<double, 1 + maxDetectorRun + padding> upA {}, upB {};   // the previous run's last key first
+    std::array<double, maxDetectorRun + padding> peak {}, power {};
+    std::array<double, 4 * maxDetectorRun + padding> allpassOut {};
     std::array<double, maxDetectorRun + padding> peakLevel {}, rmsLevel {}, peakTarget {}, peakRelease {}, rmsTarget {};
     std::array<double, maxDetectorRun + padding> peakGains {}, rmsGains {};
 

@@ -274,19 +274,20 @@ void KeyFilterPair (double* io, size_t n, const double* coefficients, double* st
 
 //==============================================================================
 // The squares of a published set of 90-degree phase-difference coefficients: the
-// first chain's in even lanes, the second's in odd lanes, for two channels.
+// second chain's (fed x[n-1]) in even lanes, the first chain's (fed x[n]) in odd lanes,
+// for two channels; so each channel's two inputs are one contiguous load.
 alignas (64) constexpr double allpassCoefficients[4][4] {
-    { 0.16175849836770106, 0.47940086558884,   0.16175849836770106, 0.47940086558884 },
-    { 0.7330289323414905,  0.8762184935393101, 0.7330289323414905,  0.8762184935393101 },
-    { 0.9453497003291133,  0.9765975895081993, 0.9453497003291133,  0.9765975895081993 },
-    { 0.9905991566845292,  0.9974992559355491, 0.9905991566845292,  0.9974992559355491 }
+    { 0.47940086558884,   0.16175849836770106, 0.47940086558884,   0.16175849836770106 },
+    { 0.8762184935393101, 0.7330289323414905,  0.8762184935393101, 0.7330289323414905 },
+    { 0.9765975895081993, 0.9453497003291133,  0.9765975895081993, 0.9453497003291133 },
+    { 0.9974992559355491, 0.9905991566845292,  0.9974992559355491, 0.9905991566845292 }
 };
 
 // One register of lanes. Each section reaches back two samples, so a pair of samples
 // runs side by side and every state is simply overwritten: after a pair, x1 and y1
 // hold its second sample and x2 and y2 its first, as after two single steps.
-template <class D>
-void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, size_t lane, double* state)
+template <class D, class Input>
+void allpassRun (D d, Input input, double* out, size_t n, size_t lanes, size_t lane, double* state)
 {
     constexpr size_t sections = 4;
     const auto c0 = hn::LoadU (d, allpassCoefficients[0] + lane), c1 = hn::LoadU (d, allpassCoefficients[1] + lane);
@@ -304,8 +305,8 @@ void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, siz
 
     for (; i + 2 <= n; i += 2)
     {
-        const auto v0 = hn::LoadU (d, in + lanes * i + lane);
-        const auto v1 = hn::LoadU (d, in + lanes * (i + 1) + lane);
+        const auto v0 = input (i);
+        const auto v1 = input (i + 1);
 
         const auto a0 = hn::MulSub (c0, hn::Add (v0, y2a), x2a);
         const auto a1 = hn::MulSub (c0, hn::Add (v1, y1a), x1a);
@@ -329,7 +330,7 @@ void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, siz
 
     if (i < n)
     {
-        const auto v0 = hn::LoadU (d, in + lanes * i + lane);
+        const auto v0 = input (i);
         const auto a0 = hn::MulSub (c0, hn::Add (v0, y2a), x2a);
         x2a = x1a;  x1a = v0;  y2a = y1a;  y1a = a0;
         const auto b0 = hn::MulSub (c1, hn::Add (a0, y2b), x2b);
@@ -349,28 +350,36 @@ void allpassRun (D d, const double* in, double* out, size_t n, size_t lanes, siz
     static_assert (sections == 4);
 }
 
-void AllpassChains (const double* in, double* out, size_t n, size_t channels, double* state)
+void AllpassChains (const double* keyA, const double* keyB, double* out, size_t n, size_t channels, double* state)
 {
     const auto lanes = 2 * channels;
 
    #if HWY_TARGET == HWY_SCALAR
     const hn::ScalableTag<double> d1;
     for (size_t lane = 0; lane < lanes; ++lane)
-        allpassRun (d1, in, out, n, lanes, lane, state);
+    {
+        // Lane 2c + k of channel c takes x[n - 1 + k].
+        const auto* x = (lane < 2 ? keyA : keyB) + lane % 2 - 1;
+        allpassRun (d1, [&] (size_t i) { return hn::Set (d1, x[i]); }, out, n, lanes, lane, state);
+    }
    #else
     const hn::FixedTag<double, 2> d2;
+    auto pairOf = [d2] (const double* key) { return [d2, key] (size_t i) { return hn::LoadU (d2, key + i - 1); }; };
+
     if (channels == 1)
     {
-        allpassRun (d2, in, out, n, lanes, 0, state);
+        allpassRun (d2, pairOf (keyA), out, n, lanes, 0, state);
     }
     else
     {
      #if HWY_MAX_BYTES >= 32 && ! HWY_HAVE_SCALABLE
         // Both channels' chains in one register.
-        allpassRun (hn::FixedTag<double, 4>(), in, out, n, lanes, 0, state);
+        const hn::FixedTag<double, 4> d4;
+        allpassRun (d4, [=] (size_t i) { return hn::Combine (d4, hn::LoadU (d2, keyB + i - 1), hn::LoadU (d2, keyA + i - 1)); },
+                    out, n, lanes, 0, state);
      #else
-        allpassRun (d2, in, out, n, lanes, 0, state);
-        allpassRun (d2, in, out, n, lanes, 2, state);
+        allpassRun (d2, pairOf (keyA), out, n, lanes, 0, state);
+        allpassRun (d2, pairOf (keyB), out, n, lanes, 2, state);
      #endif
     }
    #endif
@@ -578,9 +587,9 @@ void keyFilterPair (double* io, size_t n, const double* coefficients, double* st
     HWY_DYNAMIC_DISPATCH (KeyFilterPair) (io, n, coefficients, state);
 }
 
-void allpassChains (const double* in, double* out, size_t n, size_t channels, double* state) noexcept
+void allpassChains (const double* keyA, const double* keyB, double* out, size_t n, size_t channels, double* state) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (AllpassChains) (in, out, n, channels, state);
+    HWY_DYNAMIC_DISPATCH (AllpassChains) (keyA, keyB, out, n, channels, state);
 }
 
 void levelPass (const LevelPassSettings& s, const double* peak, const double* power,

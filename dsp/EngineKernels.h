@@ -34,9 +34,10 @@ void decimateGains (const double* g, const double* reversedTaps, size_t taps, si
 void keyFilterPair (double* io, size_t n, const double* coefficients, double* state) noexcept;
 
 /** The 90-degree allpass networks of one or two key channels, all chains side by side.
-    in holds per sample and channel (x[n], x[n-1]); out receives the two chain outputs
-    in the same places. state: [section][x1, x2, y1, y2][lane] over 2 x channels lanes. */
-void allpassChains (const double* in, double* out, size_t n, size_t channels, double* state) noexcept;
+    keyA and keyB point at the first new key sample with the one before it at [-1];
+    out receives per sample and channel the outputs of the chain fed x[n-1] and of the
+    chain fed x[n]. state: [section][x1, x2, y1, y2][lane] over 2 x channels lanes. */
+void allpassChains (const double* keyA, const double* keyB, double* out, size_t n, size_t channels, double* state) noexcept;
 
 /** The vector pass of the gain computer before the smoothing recursions. */
 struct LevelPassSettings
