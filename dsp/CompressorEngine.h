@@ -197,7 +197,6 @@ private:
     double hostRate = 44100.0, engineRate = 88200.0;
 
     DetectorSettings detector;
-    int detectorQuality = 1;
     SmoothingPath peakPath, rmsPath;
     double powerIn1 = 0.0, powerOut1 = 0.0;
     double previousKeyMono = 0.0, previousKeyA = 0.0, previousKeyB = 0.0;   // x[n-1] of the allpass chains
