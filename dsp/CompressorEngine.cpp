@@ -364,12 +364,6 @@ void CompressorEngine::detect (const double* inA, const double* inB, size_t chan
         upsample (inA, keyMono, keysA);
         previousKeyMono = keysA[count - 1];
         kernels::allpassChains (keysA, nullptr, allpassOut.data(), count, 1, allpassMono.data());
-
-        for (size_t i = 0; i < count; ++i)
-        {
-            peak[i] = std::abs (keysA[i]);
-            power[i] = (allpassOut[2 * i] * allpassOut[2 * i] + allpassOut[2 * i + 1] * allpassOut[2 * i + 1]) * 0.354;
-        }
     }
     else
     {
@@ -380,14 +374,9 @@ void CompressorEngine::detect (const double* inA, const double* inB, size_t chan
         previousKeyA = keysA[count - 1];
         previousKeyB = keysB[count - 1];
         kernels::allpassChains (keysA, keysB, allpassOut.data(), count, 2, allpassPair.data());
-
-        for (size_t i = 0; i < count; ++i)
-        {
-            const auto* o = allpassOut.data() + 4 * i;
-            peak[i] = std::max (std::abs (keysA[i]), std::abs (keysB[i]));
-            power[i] = std::max ((o[0] * o[0] + o[1] * o[1]) * 0.354, (o[2] * o[2] + o[3] * o[3]) * 0.354);
-        }
     }
+
+    kernels::envelopePass (keysA, keysB, allpassOut.data(), channels, peak.data(), power.data(), count);
 
     // The 250 Hz power smoother, y[n] = f[n] + c1 y[n-1] with f[n] = b0 p[n] + b1 p[n-1],
     // four samples a step: each output is its share of the four new inputs plus c1^k

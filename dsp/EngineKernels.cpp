@@ -386,6 +386,35 @@ void AllpassChains (const double* keyA, const double* keyB, double* out, size_t 
 }
 
 //==============================================================================
+void EnvelopePass (const double* keyA, const double* keyB, const double* allpassOut, size_t channels,
+                   double* peak, double* power, size_t n)
+{
+    const hn::ScalableTag<double> d;
+    const size_t N = hn::Lanes (d);
+    const auto scale = hn::Set (d, 0.354);
+
+    // Arrays are padded to whole vectors.
+    for (size_t i = 0; i < n; i += N)
+    {
+        if (channels == 1)
+        {
+            decltype (hn::Zero (d)) a, b;
+            hn::LoadInterleaved2 (d, allpassOut + 2 * i, a, b);
+            hn::StoreU (hn::Abs (hn::LoadU (d, keyA + i)), d, peak + i);
+            hn::StoreU (hn::Mul (hn::MulAdd (a, a, hn::Mul (b, b)), scale), d, power + i);
+        }
+        else
+        {
+            decltype (hn::Zero (d)) a0, a1, b0, b1;
+            hn::LoadInterleaved4 (d, allpassOut + 4 * i, a0, a1, b0, b1);
+            hn::StoreU (hn::Max (hn::Abs (hn::LoadU (d, keyA + i)), hn::Abs (hn::LoadU (d, keyB + i))), d, peak + i);
+            hn::StoreU (hn::Max (hn::Mul (hn::MulAdd (a0, a0, hn::Mul (a1, a1)), scale),
+                                 hn::Mul (hn::MulAdd (b0, b0, hn::Mul (b1, b1)), scale)), d, power + i);
+        }
+    }
+}
+
+//==============================================================================
 template <class D, class V>
 HWY_INLINE V smoothStep (D d, V u)
 {
@@ -562,6 +591,7 @@ HWY_EXPORT (InterpolatePhases);
 HWY_EXPORT (DecimateGains);
 HWY_EXPORT (KeyFilterPair);
 HWY_EXPORT (AllpassChains);
+HWY_EXPORT (EnvelopePass);
 HWY_EXPORT (LevelPass);
 HWY_EXPORT (GainPass);
 HWY_EXPORT (LogBlock);
@@ -590,6 +620,12 @@ void keyFilterPair (double* io, size_t n, const double* coefficients, double* st
 void allpassChains (const double* keyA, const double* keyB, double* out, size_t n, size_t channels, double* state) noexcept
 {
     HWY_DYNAMIC_DISPATCH (AllpassChains) (keyA, keyB, out, n, channels, state);
+}
+
+void envelopePass (const double* keyA, const double* keyB, const double* allpassOut, size_t channels,
+                   double* peak, double* power, size_t n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (EnvelopePass) (keyA, keyB, allpassOut, channels, peak, power, n);
 }
 
 void levelPass (const LevelPassSettings& s, const double* peak, const double* power,

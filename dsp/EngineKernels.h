@@ -39,6 +39,12 @@ void keyFilterPair (double* io, size_t n, const double* coefficients, double* st
     chain fed x[n]. state: [section][x1, x2, y1, y2][lane] over 2 x channels lanes. */
 void allpassChains (const double* keyA, const double* keyB, double* out, size_t n, size_t channels, double* state) noexcept;
 
+/** Peak magnitude (the larger of the channels') and envelope power, the larger of the
+    channels' (a^2 + b^2) x 0.354, from the keys and the allpass outputs; keyB unused for
+    one channel. */
+void envelopePass (const double* keyA, const double* keyB, const double* allpassOut, size_t channels,
+                   double* peak, double* power, size_t n) noexcept;
+
 /** The vector pass of the gain computer before the smoothing recursions. */
 struct LevelPassSettings
 {
