@@ -5,10 +5,11 @@
 namespace quelmont::dsp::kernels
 {
 
-/** The block stages of the engine, compiled for every instruction set the SIMD library
-    supports and dispatched once, at first use, to the best one the processor has.
-    Arrays are read and written whole; none of these keeps state between calls except
-    through the state arrays it is handed. */
+/** The block stages of the engine, compiled for every instruction set Highway supports
+    and dispatched to the best one the processor has (chosen by choosePath). None keeps
+    state between calls except through the state arrays it is handed. The element-wise
+    passes (envelopePass, levelPass, gainPass, logBlock, expBlock) work in whole vectors:
+    their arrays need room for n rounded up to a multiple of 16. */
 
 /** Chooses the instruction set of every kernel now rather than at the first call, so
     the choice is not made on the audio thread. */
