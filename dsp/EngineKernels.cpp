@@ -197,79 +197,74 @@ void DecimateGains (const double* g, const double* reversedTaps, size_t taps, si
 }
 
 //==============================================================================
-// R registers of the tag's lanes hold every lane of the recursion. Sections first to
-// last run in one pass, pipelined across samples; the caller splits the five sections
-// so that their states stay in registers.
-template <class D, size_t R, size_t first, size_t last>
-void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double* state)
+// The five sections pipelined across samples, one register of lanes. Each section's
+// states are named locals, so they stay in registers; the coefficients are read from
+// memory at each step, off the recursion's path.
+template <class D>
+void keyFilterRun (D d, double* io, size_t n, const double* coefficients, double* state, size_t lane)
 {
     using V = decltype (hn::Zero (d));
-    constexpr size_t sections = last - first, lanes = 2;
-    const size_t N = hn::Lanes (d);
+    constexpr size_t lanes = 2;
 
-    V x1[sections][R], x2[sections][R], y1[sections][R], y2[sections][R];
+    struct Section { V x1, x2, y1, y2; };
 
-    for (size_t s = 0; s < sections; ++s)
+    auto load = [&] (size_t s) -> Section
     {
-        for (size_t r = 0; r < R; ++r)
-        {
-            const auto* z = state + (first + s) * 4 * lanes + r * N;
-            x1[s][r] = hn::LoadU (d, z);
-            x2[s][r] = hn::LoadU (d, z + lanes);
-            y1[s][r] = hn::LoadU (d, z + 2 * lanes);
-            y2[s][r] = hn::LoadU (d, z + 3 * lanes);
-        }
-    }
+        const auto* z = state + s * 4 * lanes + lane;
+        return { hn::LoadU (d, z), hn::LoadU (d, z + lanes), hn::LoadU (d, z + 2 * lanes), hn::LoadU (d, z + 3 * lanes) };
+    };
+
+    auto store = [&] (size_t s, const Section& section)
+    {
+        auto* z = state + s * 4 * lanes + lane;
+        hn::StoreU (section.x1, d, z);
+        hn::StoreU (section.x2, d, z + lanes);
+        hn::StoreU (section.y1, d, z + 2 * lanes);
+        hn::StoreU (section.y2, d, z + 3 * lanes);
+    };
+
+    // What the older samples give first: the new input and the last output then wait
+    // on one multiply-add each.
+    auto step = [&] (size_t s, Section& z, V x) HWY_ATTR
+    {
+        const auto* c = coefficients + s * 5 * lanes + lane;
+        auto rest = hn::MulAdd (hn::LoadU (d, c + 2 * lanes), z.x2, hn::Mul (hn::LoadU (d, c + lanes), z.x1));
+        rest = hn::MulAdd (hn::LoadU (d, c + 4 * lanes), z.y2, rest);
+        const auto y = hn::MulAdd (hn::LoadU (d, c + 3 * lanes), z.y1, hn::MulAdd (hn::LoadU (d, c), x, rest));
+        z.x2 = z.x1;  z.x1 = x;
+        z.y2 = z.y1;  z.y1 = y;
+        return y;
+    };
+
+    auto s0 = load (0), s1 = load (1), s2 = load (2), s3 = load (3), s4 = load (4);
 
     for (size_t i = 0; i < n; ++i)
     {
-        for (size_t r = 0; r < R; ++r)
-        {
-            auto v = hn::LoadU (d, io + lanes * i + r * N);
-
-            for (size_t s = 0; s < sections; ++s)
-            {
-                const auto* c = coefficients + (first + s) * 5 * lanes + r * N;
-
-                // What the older samples give first: the new input and the last output
-                // then wait on one multiply-add each.
-                auto rest = hn::MulAdd (hn::LoadU (d, c + 2 * lanes), x2[s][r], hn::Mul (hn::LoadU (d, c + lanes), x1[s][r]));
-                rest = hn::MulAdd (hn::LoadU (d, c + 4 * lanes), y2[s][r], rest);
-                const auto y = hn::MulAdd (hn::LoadU (d, c + 3 * lanes), y1[s][r], hn::MulAdd (hn::LoadU (d, c), v, rest));
-                x2[s][r] = x1[s][r];  x1[s][r] = v;
-                y2[s][r] = y1[s][r];  y1[s][r] = y;
-                v = y;
-            }
-
-            hn::StoreU (v, d, io + lanes * i + r * N);
-        }
+        auto v = hn::LoadU (d, io + lanes * i + lane);
+        v = step (0, s0, v);
+        v = step (1, s1, v);
+        v = step (2, s2, v);
+        v = step (3, s3, v);
+        v = step (4, s4, v);
+        hn::StoreU (v, d, io + lanes * i + lane);
     }
 
-    for (size_t s = 0; s < sections; ++s)
-    {
-        for (size_t r = 0; r < R; ++r)
-        {
-            auto* z = state + (first + s) * 4 * lanes + r * N;
-            hn::StoreU (x1[s][r], d, z);
-            hn::StoreU (x2[s][r], d, z + lanes);
-            hn::StoreU (y1[s][r], d, z + 2 * lanes);
-            hn::StoreU (y2[s][r], d, z + 3 * lanes);
-        }
-    }
+    store (0, s0);
+    store (1, s1);
+    store (2, s2);
+    store (3, s3);
+    store (4, s4);
 }
 
 void KeyFilterPair (double* io, size_t n, const double* coefficients, double* state)
 {
    #if HWY_TARGET == HWY_SCALAR
-    using D = hn::ScalableTag<double>;
-    constexpr size_t R = 2;
+    const hn::ScalableTag<double> d1;
+    keyFilterRun (d1, io, n, coefficients, state, 0);
+    keyFilterRun (d1, io, n, coefficients, state, 1);
    #else
-    using D = hn::FixedTag<double, 2>;
-    constexpr size_t R = 1;
+    keyFilterRun (hn::FixedTag<double, 2>(), io, n, coefficients, state, 0);
    #endif
-
-    keyFilterRun<D, R, 0, 3> (D(), io, n, coefficients, state);
-    keyFilterRun<D, R, 3, 5> (D(), io, n, coefficients, state);
 }
 
 //==============================================================================
