@@ -174,22 +174,44 @@ void DecimateGains (const double* g, const double* reversedTaps, size_t taps, si
 {
     const hn::ScalableTag<double> d;
     const size_t N = hn::Lanes (d);
+    size_t m = 0;
 
-    for (size_t m = 0; m < n; ++m)
+    // Two outputs a step share every load of the taps.
+    for (; m + 2 <= n; m += 2)
     {
-        const auto* window = g + stride * m;
-        auto a0 = hn::Zero (d), a1 = hn::Zero (d);
+        const auto* first = g + stride * m;
+        const auto* second = first + stride;
+        auto a0 = hn::Zero (d), a1 = hn::Zero (d), b0 = hn::Zero (d), b1 = hn::Zero (d);
         size_t j = 0;
 
         for (; j + 2 * N <= taps; j += 2 * N)
         {
-            a0 = hn::MulAdd (hn::LoadU (d, reversedTaps + j), hn::LoadU (d, window + j), a0);
-            a1 = hn::MulAdd (hn::LoadU (d, reversedTaps + j + N), hn::LoadU (d, window + j + N), a1);
+            const auto t0 = hn::LoadU (d, reversedTaps + j), t1 = hn::LoadU (d, reversedTaps + j + N);
+            a0 = hn::MulAdd (t0, hn::LoadU (d, first + j), a0);
+            a1 = hn::MulAdd (t1, hn::LoadU (d, first + j + N), a1);
+            b0 = hn::MulAdd (t0, hn::LoadU (d, second + j), b0);
+            b1 = hn::MulAdd (t1, hn::LoadU (d, second + j + N), b1);
         }
 
-        double sum = hn::GetLane (hn::SumOfLanes (d, hn::Add (a0, a1)));
+        double sumA = hn::GetLane (hn::SumOfLanes (d, hn::Add (a0, a1)));
+        double sumB = hn::GetLane (hn::SumOfLanes (d, hn::Add (b0, b1)));
 
         for (; j < taps; ++j)
+        {
+            sumA += reversedTaps[j] * first[j];
+            sumB += reversedTaps[j] * second[j];
+        }
+
+        y[m] = 1.0 + sumA;
+        y[m + 1] = 1.0 + sumB;
+    }
+
+    for (; m < n; ++m)
+    {
+        const auto* window = g + stride * m;
+        double sum = 0.0;
+
+        for (size_t j = 0; j < taps; ++j)
             sum += reversedTaps[j] * window[j];
 
         y[m] = 1.0 + sum;
