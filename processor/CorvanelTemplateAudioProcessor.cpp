@@ -5,6 +5,8 @@
 #include "params/ParameterTypes.h"
 #include "params/ProductParameters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quelmont
@@ -139,89 +141,83 @@ void CorvanelTemplateAudioProcessor::processDoubleBlock (juce::AudioBuffer<doubl
 
 void CorvanelTemplateAudioProcessor::processActive (double* leftOut, double* rightOut, int numSamples)
 {
-    const bool doubleRate = engine.usesDoubleRate();
-    double companion = 0.0;
+    constexpr int tick = 32;
 
-    auto monoKernel = [this, doubleRate] (double& main, double& other)
+    // The engine takes runs up to the next control-rate tick, which falls whenever the
+    // count of samples still to come is a multiple of 32.
+    for (int n = 0, remaining = numSamples; remaining > 0;)
     {
-        doubleRate ? engine.processSampleDoubleRate (main, other) : engine.processSample (main, other);
-    };
+        const auto run = remaining % tick == 0 ? tick : remaining % tick;
+        processActiveRun (leftOut + n, rightOut != nullptr ? rightOut + n : nullptr, run);
+        n += run;
+        remaining -= run;
+        controlRateUpdate();
+    }
+}
 
-    for (int n = 0, remaining = numSamples; n < numSamples; ++n)
+void CorvanelTemplateAudioProcessor::processActiveRun (double* left, double* right, int count)
+{
+    // The companion of the single-channel modes is scratch: its delayed values are not output.
+    std::array<double, 32> first, second;
+    const auto n = (size_t) count;
+
+    // Clean both channels before mid and side are formed from them.
+    for (size_t i = 0; i < n; ++i)
+        left[i] = sanitise (left[i]);
+
+    if (right == nullptr)
     {
-        // Clean both channels before mid and side are formed from them.
-        const auto l = sanitise (leftOut[n]);
+        second.fill (0.0);
+        engine.processMono (left, second.data(), count);
+        return;
+    }
 
-        if (rightOut == nullptr)
-        {
-            auto m = l;
-            monoKernel (m, companion);
-            leftOut[n] = m;
-        }
-        else
-        {
-            const auto r = sanitise (rightOut[n]);
+    for (size_t i = 0; i < n; ++i)
+        right[i] = sanitise (right[i]);
 
-            switch (channelMode.load (std::memory_order_relaxed))
+    const auto mode = channelMode.load (std::memory_order_relaxed);
+
+    switch (mode)
+    {
+        case modeMono:
+            second.fill (0.0);
+            engine.processMono (left, second.data(), count);
+            std::copy (left, left + n, right);
+            break;
+
+        case modeSum:
+        case modeDiff:
+        {
+            for (size_t i = 0; i < n; ++i)
             {
-                case modeMono:
-                {
-                    auto m = l;
-                    monoKernel (m, companion);
-                    leftOut[n] = rightOut[n] = m;
-                    break;
-                }
-
-                case modeSum:
-                {
-                    auto m = (l + r) * 0.5, s = (l - r) * 0.5;
-                    monoKernel (m, s);
-                    leftOut[n] = m + s;
-                    rightOut[n] = m - s;
-                    break;
-                }
-
-                case modeDiff:
-                {
-                    auto m = (l + r) * 0.5, s = (l - r) * 0.5;
-                    monoKernel (s, m);
-                    leftOut[n] = s + m;
-                    rightOut[n] = m - s;
-                    break;
-                }
-
-                case modeLeft:
-                {
-                    auto a = l, b = r;
-                    monoKernel (a, b);
-                    leftOut[n] = a;
-                    rightOut[n] = b;
-                    break;
-                }
-
-                case modeRight:
-                {
-                    auto a = r, b = l;
-                    monoKernel (a, b);
-                    leftOut[n] = b;
-                    rightOut[n] = a;
-                    break;
-                }
-
-                case modeStereo:
-                default:
-                {
-                    auto a = l, b = r;
-                    doubleRate ? engine.processSampleStereoDoubleRate (a, b) : engine.processSampleStereo (a, b);
-                    leftOut[n] = a;
-                    rightOut[n] = b;
-                    break;
-                }
+                first[i] = (left[i] + right[i]) * 0.5;
+                second[i] = (left[i] - right[i]) * 0.5;
             }
+
+            mode == modeSum ? engine.processMono (first.data(), second.data(), count)
+                : engine.processMono (second.data(), first.data(), count);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto m = first[i], s = second[i];
+                left[i] = m + s;
+                right[i] = m - s;
+            }
+            break;
         }
 
-        if (--remaining % 32 == 0)
-            controlRateUpdate();
+        case modeLeft:
+            engine.processMono (left, right, count);
+            break;
+
+        case modeRight:
+            engine.processMono (right, left, count);
+            break;
+
+        case modeStereo:
+        default:
+            engine.processStereo (left, right, count);
+            break;
     }
 }
 

@@ -52,6 +52,7 @@ public:
 
 private:
     void processActive (double* leftOut, double* rightOut, int numSamples);
+    void processActiveRun (double* left, double* right, int count);
     void processBypassed (double* leftOut, double* rightOut, int numSamples);
 
     dsp::CompressorEngine engine;

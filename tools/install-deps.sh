@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     juce-modules-source cmake g++ make pkg-config ccache
-    fst-dev
+    fst-dev libhwy-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
     locales

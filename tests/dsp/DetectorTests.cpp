@@ -1,5 +1,5 @@
-#include "dsp/CompressorDetector.h"
 #include "dsp/CompressorEngine.h"
+#include "reference/CompressorDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 using namespace quelmont::dsp;
+using quelmont::reference::CompressorDetector;
+using quelmont::reference::kneeCurve;
 
 //==============================================================================
 // Level minus threshold at -K, -K/2, 0, K/2, K, 2K gives 0, K/16, K/4, 9K/16, K, 2K.

@@ -2,6 +2,7 @@
 
 #include "dsp/CompressorEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,17 +11,18 @@ namespace quelmont::dsptest
 
 enum class Kernel { mono, stereo };
 
-/** Runs whole buffers through the kernel a block loop would choose for the engine's rate. */
-inline void process (quelmont::dsp::CompressorEngine& engine, Kernel kernel, std::vector<double>& first, std::vector<double>& second)
+/** Runs whole buffers through the mono or the stereo kernel, in runs of at most runLength samples. */
+inline void process (quelmont::dsp::CompressorEngine& engine, Kernel kernel, std::vector<double>& first, std::vector<double>& second,
+                     size_t runLength = 32)
 {
-    const bool doubleRate = engine.usesDoubleRate();
-
-    for (size_t n = 0; n < first.size(); ++n)
+    for (size_t n = 0; n < first.size(); n += runLength)
     {
+        const auto count = (int) std::min (runLength, first.size() - n);
+
         if (kernel == Kernel::mono)
-            doubleRate ? engine.processSampleDoubleRate (first[n], second[n]) : engine.processSample (first[n], second[n]);
+            engine.processMono (first.data() + n, second.data() + n, count);
         else
-            doubleRate ? engine.processSampleStereoDoubleRate (first[n], second[n]) : engine.processSampleStereo (first[n], second[n]);
+            engine.processStereo (first.data() + n, second.data() + n, count);
     }
 }
 

@@ -324,7 +324,7 @@ TEST (QualitySwitch, KeepsTheOutputContinuousWhileASinePlays)
                 if (n == 2 * switchAt)
                     e.setQuality (1);
 
-                rate < 70000.0 ? e.processSampleStereoDoubleRate (l[n], r[n]) : e.processSampleStereo (l[n], r[n]);
+                e.processStereo (&l[n], &r[n], 1);
             }
 
             for (size_t n = switchAt - 100; n < 2 * switchAt + 400; ++n)

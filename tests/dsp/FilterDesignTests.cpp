@@ -1,4 +1,5 @@
 #include "dsp/FilterDesign.h"
+#include "reference/Oversampling.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST (DotProduct, SumsInLaneOrder)
 
     const double low = (lanes[0] + lanes[2]) + (lanes[4] + lanes[6]);
     const double high = (lanes[1] + lanes[3]) + (lanes[5] + lanes[7]);
-    EXPECT_EQ (dotProduct (a.data(), b.data(), a.size()), low + high);
+    EXPECT_EQ (quelmont::reference::dotProduct (a.data(), b.data(), a.size()), low + high);
 }
 
 TEST (DotProduct, SinglePrecisionMatchesDouble)
@@ -122,5 +123,5 @@ TEST (DotProduct, SinglePrecisionMatchesDouble)
         expected += (double) a[i] * (double) b[i];
     }
 
-    EXPECT_NEAR (dotProduct (a.data(), b.data(), a.size()), expected, 1e-4);
+    EXPECT_NEAR (quelmont::reference::dotProduct (a.data(), b.data(), a.size()), expected, 1e-4);
 }

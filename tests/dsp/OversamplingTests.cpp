@@ -1,5 +1,5 @@
 #include "dsp/DelayRing.h"
-#include "dsp/Oversampling.h"
+#include "reference/Oversampling.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <numeric>
 #include <vector>
 
-using namespace quelmont::dsp;
+using namespace quelmont::reference;
+using quelmont::dsp::DelayRing;
 
 namespace
 {

@@ -159,6 +159,38 @@ TEST_F (ProcessorAudio, MonoBusProcessesOneChannel)
     EXPECT_EQ (b.getSample (0, 3 + 184), 0.5);
 }
 
+// The single-channel modes carry a scratch companion through the delay; it must not
+// keep the right channel's old audio circulating there, to come out again when the
+// mode goes back to Stereo.
+TEST_F (ProcessorAudio, MonoAndBackToStereoNeverReplaysOldAudio)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        Processor p;
+        prepare (p, rate, 128);
+
+        juce::AudioBuffer<double> loud (2, 1024);
+        for (int n = 0; n < loud.getNumSamples(); ++n)
+            loud.setSample (0, n, 0.0), loud.setSample (1, n, 0.5 * std::sin (0.05 * n));
+        run (p, loud, 128);
+
+        juce::AudioBuffer<double> silence (2, 1024);
+        silence.clear();
+        setParameter (p, modeIndex, "Mono");
+        run (p, silence, 128);
+
+        silence.clear();
+        setParameter (p, modeIndex, "Stereo");
+        run (p, silence, 128);
+
+        for (int n = 0; n < silence.getNumSamples(); ++n)
+        {
+            ASSERT_EQ (silence.getSample (0, n), 0.0) << rate << " Hz, sample " << n;
+            ASSERT_EQ (silence.getSample (1, n), 0.0) << rate << " Hz, sample " << n;
+        }
+    }
+}
+
 TEST_F (ProcessorAudio, SumOfEqualChannelsGivesEqualOutputs)
 {
     Processor p;

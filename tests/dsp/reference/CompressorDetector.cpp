@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quelmont::dsp
+namespace quelmont::reference
 {
+
+using namespace quelmont::dsp;
 
 namespace
 {
@@ -50,7 +52,10 @@ HilbertEnvelope::HilbertEnvelope() noexcept
     constexpr double second[] { 0.47940086558884, 0.8762184935393101, 0.9765975895081993, 0.9974992559355491 };
 
     for (size_t i = 0; i < sections.size(); ++i)
-        sections[i].c = _mm_set_pd (second[i], first[i]);
+        {
+        sections[i].first.c = first[i];
+        sections[i].second.c = second[i];
+    }
 
     reset();
 }
@@ -58,7 +63,8 @@ HilbertEnvelope::HilbertEnvelope() noexcept
 void HilbertEnvelope::reset() noexcept
 {
     for (auto& s : sections)
-        s.x1 = s.x2 = s.y1 = s.y2 = _mm_setzero_pd();
+        for (auto* a : { &s.first, &s.second })
+            a->x1 = a->x2 = a->y1 = a->y2 = 0.0;
 
     previousInput = 0.0;
 }
@@ -333,4 +339,4 @@ double CompressorDetector::processCore (double peakMagnitude, double power) noex
     return std::exp (h * nepersPerDecibel);
 }
 
-} // namespace quelmont::dsp
+} // namespace quelmont::reference

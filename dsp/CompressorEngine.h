@@ -1,9 +1,8 @@
 #pragma once
 
-#include "CompressorDetector.h"
 #include "DelayRing.h"
+#include "FilterDesign.h"
 #include "MeterFollower.h"
-#include "Oversampling.h"
 #include "SidechainFilter.h"
 
 #include <array>
@@ -32,11 +31,33 @@ struct CompressorSettings
 };
 
 //==============================================================================
+/** The detector's settings and the coefficients derived from them. */
+struct DetectorSettings
+{
+    double crestDb = 0.0;                            // -6 peak only .. 16 RMS only
+    double thresholdMinusKnee = 0.0, knee = 0.0;     // dB
+    double slope = 0.0;                              // minus the ratio slope
+    double attackTau = 17.37177927613007, releasePeakTau = 17.37177927613007, releaseRmsTau = 34.74355855226014;
+    double detectorRate = 176400.0;
+    bool filterMode = false;                         // attack below 1 ms: the smoothing is a one-pole
+    double peakAttackCoef = 0.0, rmsAttackCoef = 0.0, rmsReleaseCoef = 0.0;
+    double peakSlewScale = 2.0, rmsSlewScale = 0.5;
+    OnePoleCoefficients powerSmoother;
+
+    double getSampleRate() const noexcept     { return detectorRate; }
+    bool isInFilterMode() const noexcept      { return filterMode; }
+};
+
+//==============================================================================
 /** The compressor's whole signal processor.
 
     Below a host rate of 70 kHz the signal path runs at twice the host rate (the
     double-rate kernels) and the dry path is delayed by 184 host samples to match;
     at 70 kHz and above it runs at the host rate with a reported latency of 8.
+
+    The owner hands it runs of host samples; each stage runs over the whole run before
+    the next (the filters as block FIRs, the gain computer as vector passes around its
+    two smoothing recursions), on the best instruction set the processor has.
 
     Nothing here allocates, locks or does I/O; everything is sized at compile time.
     Kernels, setters, prepare and reset must not run concurrently: the owner calls
@@ -90,13 +111,13 @@ public:
     const CompressorSettings& getSettings() const noexcept   { return settings; }
 
     //==============================================================================
-    /** One processed channel and a companion carried through the same delay. */
-    void processSample (double& main, double& companion) noexcept;
-    void processSampleDoubleRate (double& main, double& companion) noexcept;
+    /** A run of host samples of one processed channel and a companion carried through
+        the same delay, in place. Any length; the engine works through it in pieces of
+        at most maxRun samples. */
+    void processMono (double* main, double* companion, int numSamples) noexcept;
 
-    /** Left and right with one linked gain. */
-    void processSampleStereo (double& left, double& right) noexcept;
-    void processSampleStereoDoubleRate (double& left, double& right) noexcept;
+    /** A run of left and right samples with one linked gain, in place. */
+    void processStereo (double* left, double* right, int numSamples) noexcept;
 
     /** The bypassed path: the pair passes the same delay as the active kernels (184
         host samples at double rate, 8 at single rate), so bypass keeps the latency.
@@ -116,45 +137,101 @@ public:
     const SidechainFilter& getKeyFilter() const noexcept     { return keyFilterMid; }
     const SidechainFilter& getSideKeyFilter() const noexcept { return keyFilterSide; }
 
-    const CompressorDetector& getDetector() const noexcept   { return detector; }
+    const DetectorSettings& getDetector() const noexcept     { return detector; }
+
+    static constexpr int maxRun = 64;
 
 private:
-    template <typename T>
-    struct EngineLayer
-    {
-        // Index 0 serves the mono kernels, 1 and 2 the left and right of the stereo ones.
-        std::array<HalfbandInterpolator<T>, 3> interpolators;
-        std::array<HalfbandDecimator<T>, 3> decimators;
+    static constexpr size_t maxEngineRun = 2 * maxRun;
+    static constexpr size_t maxDetectorRun = 4 * maxEngineRun;
+    static constexpr size_t padding = 16;                     // room for whole vectors at the end
+    static constexpr size_t halfbandLength = 176;             // taps of each half-band branch
+    static constexpr size_t centreDelay = 88;
+    static constexpr size_t keyHistory = 15;                  // inputs before the newest that the key interpolator reads
+    static constexpr size_t gainHistory = 64;                 // gains (minus one) the decimators keep
 
-        void reset() noexcept;
-        template <typename Other> void takeStateFrom (const EngineLayer<Other>&) noexcept;
+    /** One channel of the engine layer: input history of the interpolator and the
+        two branch histories of the decimator, oldest first, the new run after them. */
+    struct EngineLayerChannel
+    {
+        std::array<double, halfbandLength - 1 + maxRun + padding> input {};
+        std::array<double, centreDelay + maxRun + padding> firstDeltas {};
+        std::array<double, halfbandLength + maxRun + padding> secondDeltas {};
+    };
+
+    /** The smoothing recursion of one path of the gain computer. */
+    struct SmoothingPath
+    {
+        double state = 0.0;                              // smoothed gain in dB
+        double lastCut = -1.0, previousTarget = 0.0;     // one-pole of the filter mode
+        OnePoleCoefficients onePole;
     };
 
     enum Channel : size_t { monoChannel = 0, leftChannel = 1, rightChannel = 2 };
 
-    std::pair<double, double> interpolate (Channel, double x) noexcept;
-    double decimate (Channel, double first, double second) noexcept;
+    void processMonoRun (double* main, double* companion, size_t n) noexcept;
+    void processStereoRun (double* left, double* right, size_t n) noexcept;
 
-    double detectMono (double s) noexcept;
-    std::pair<double, double> detectStereo (double left, double right) noexcept;
+    void interpolate (Channel, const double* x, double* engineRate, size_t n) noexcept;
+    void decimate (Channel, const double* engineRate, double* y, size_t n) noexcept;
+
+    /** Key signals at the engine rate in, gains at the engine rate out; channels 1 or 2. */
+    void detect (const double* keyA, const double* keyB, size_t channels, double* gains, size_t n) noexcept;
+    void smooth (size_t count) noexcept;
 
     double mixOutput (double dry, double delta) const noexcept;
-    void writeOutput (double& out, double dry, double delta) const noexcept;
-    void updateMeters() noexcept;
+    double output (double dry, double delta) const noexcept;
+    void updateMeters (size_t perHostSample, size_t n) noexcept;
 
     void updateCurve() noexcept;
+    void updateTimeConstants() noexcept;
+    double coefficientFor (double tau) const noexcept;
+    void setDetectorRate (double rate) noexcept;
+    void resetDetector() noexcept;
     void designKeyFilters() noexcept;
+    void loadTables() noexcept;
+    void roundHistoriesToSinglePrecision() noexcept;
+    void resampleGainHistory (size_t fromPhases, size_t toPhases) noexcept;
 
     CompressorSettings settings;
     double hostRate = 44100.0, engineRate = 88200.0;
 
-    CompressorDetector detector;
+    DetectorSettings detector;
+    SmoothingPath peakPath, rmsPath;
+    double powerIn1 = 0.0, powerOut1 = 0.0;
+    double previousKeyMono = 0.0, previousKeyA = 0.0, previousKeyB = 0.0;   // x[n-1] of the allpass chains
+    double peakGain = -60.0, rmsGain = 0.0;          // what the last detector sample left
+
     SidechainFilter keyFilterMid, keyFilterSide;
-    EngineLayer<float> ecoLayer;
-    EngineLayer<double> preciseLayer;
+
+    // Filter tables, reversed for the block FIRs; the economy ones rounded to single precision.
+    std::array<double, halfbandLength> interpolatorTaps[2] {}, decimatorTaps[2] {};
+    double interpolatorCentre[2] {}, decimatorCentre[2] {};
+    std::array<double, 16 * 4> keyPhases4 {};
+    std::array<double, 16 * 2> keyPhases2 {};
+    std::array<double, 64> gainTaps4 {};
+    std::array<double, 32> gainTaps2 {};
+
+    // States
+    std::array<EngineLayerChannel, 3> engineLayer;
+    std::array<double, keyHistory + maxEngineRun + padding> keyMono {}, keyA {}, keyB {};
+    std::array<double, 4 * 4 * 2> allpassMono {};
+    std::array<double, 4 * 4 * 4> allpassPair {};
+    std::array<double, gainHistory + maxDetectorRun + padding> gainsMinusOne {};
 
     DelayRing<doubleRateLatency> dryRing;
     DelayRing<16> detectorDelayRing;
+
+    // Scratch of one run
+    std::array<double, maxEngineRun + padding> engineMain {}, engineSecond {}, engineGains {}, deltaMain {}, deltaSecond {};
+    std::array<double, maxEngineRun + padding> keyInA {}, keyInB {};
+    std::array<double, maxRun + padding> firOut {}, hostDeltaMain {}, hostDeltaSecond {};
+    std::array<double, 2 * maxEngineRun + padding> keyPairs {};
+    std::array<double, 1 + maxDetectorRun + padding> upA {}, upB {};   // the previous run's last key first
+    std::array<double, maxDetectorRun + padding> peak {}, power {};
+    std::array<double, 4 * maxDetectorRun + padding> allpassOut {};
+    std::array<double, maxDetectorRun + padding> peakLevel {}, rmsLevel {}, peakTarget {}, peakRelease {}, rmsTarget {};
+    std::array<double, maxDetectorRun + padding> peakGains {}, rmsGains {};
 
     MeterFollower peakGainMeter  { MeterFollower::FastDirection::falling, 0.0 };
     MeterFollower rmsGainMeter   { MeterFollower::FastDirection::falling, 0.0 };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "FilterDesign.h"
 #include "Oversampling.h"
+
+#include "dsp/FilterDesign.h"
 
 #include <array>
 
-namespace quelmont::dsp
+namespace quelmont::reference
 {
 
 //==============================================================================
@@ -18,7 +19,7 @@ double kneeCurve (double levelDb, double thresholdMinusKneeDb, double kneeDb) no
 //==============================================================================
 /** Two chains of four second-order allpasses whose outputs a and b differ by 90
     degrees over the audio band, so a^2 + b^2 follows the squared envelope. The first
-    chain takes x[n], the second x[n-1]; both run side by side in one register.
+    chain takes x[n], the second x[n-1].
 */
 class HilbertEnvelope
 {
@@ -28,28 +29,36 @@ public:
     /** The envelope power (a^2 + b^2) x 0.354 of the next input sample. */
     double power (double x) noexcept
     {
-        auto v = _mm_set_pd (previousInput, x);   // low lane: first chain
+        double a = x, b = previousInput;
         previousInput = x;
 
         for (auto& s : sections)
         {
-            const auto y = _mm_sub_pd (_mm_mul_pd (s.c, _mm_add_pd (v, s.y2)), s.x2);
-            s.x2 = s.x1;  s.x1 = v;
-            s.y2 = s.y1;  s.y1 = y;
-            v = y;
+            a = s.first.process (a);
+            b = s.second.process (b);
         }
 
-        const auto squares = _mm_mul_pd (v, v);
-        return (_mm_cvtsd_f64 (squares) + _mm_cvtsd_f64 (_mm_unpackhi_pd (squares, squares))) * 0.354;
+        return (a * a + b * b) * 0.354;
     }
 
     void reset() noexcept;
 
 private:
-    struct Section
+    struct Allpass
     {
-        __m128d c, x1, x2, y1, y2;   // y[n] = c (x[n] + y[n-2]) - x[n-2], per lane
+        double c = 0.0, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+        /** y[n] = c (x[n] + y[n-2]) - x[n-2] */
+        double process (double x) noexcept
+        {
+            const auto y = c * (x + y2) - x2;
+            x2 = x1;  x1 = x;
+            y2 = y1;  y1 = y;
+            return y;
+        }
     };
+
+    struct Section { Allpass first, second; };
 
     std::array<Section, 4> sections;
     double previousInput = 0.0;
@@ -114,7 +123,7 @@ private:
     {
         double state = 0.0;                          // smoothed gain in dB
         double lastCut = -1.0, previousTarget = 0.0; // one-pole of the filter mode
-        OnePoleCoefficients onePole;
+        dsp::OnePoleCoefficients onePole;
 
         double smooth (double target, double coef, bool filterMode) noexcept;
         void reset() noexcept;
@@ -134,7 +143,7 @@ private:
     double peakAttackCoef = 0.0, rmsAttackCoef = 0.0, rmsReleaseCoef = 0.0;
     double peakSlewScale = 2.0, rmsSlewScale = 0.5;
     double peakRelease = -1.0, peakReleaseCoef = 0.0;   // the last peak release time and its coefficient
-    OnePoleCoefficients powerSmoother;
+    dsp::OnePoleCoefficients powerSmoother;
 
     // States
     double powerIn1 = 0.0, powerOut1 = 0.0;
@@ -153,4 +162,4 @@ private:
     double peakGain = 0.0, rmsGain = 0.0;
 };
 
-} // namespace quelmont::dsp
+} // namespace quelmont::reference

@@ -1,6 +1,6 @@
 #include "CompressorEngine.h"
 
-namespace quelmont::dsp
+namespace quelmont::reference
 {
 
 namespace
@@ -279,4 +279,4 @@ std::pair<double, double> CompressorEngine::bypassSample (double a, double b) no
     return detectorDelayRing.push (a, b);
 }
 
-} // namespace quelmont::dsp
+} // namespace quelmont::reference

@@ -1,7 +1,6 @@
 #include "FilterDesign.h"
 
 #include <cmath>
-#include <immintrin.h>
 
 namespace quelmont::dsp
 {
@@ -92,59 +91,6 @@ void highPass (BiquadSection& s, double a, double q) noexcept
     s.c1 = 2.0 * cs / norm;
     s.c2 = -(1.0 - alpha) / norm;
     s.a0 = 1.0;
-}
-
-//==============================================================================
-namespace
-{
-    __attribute__ ((target ("avx")))
-    double longDotProductAvx (const double* a, const double* b, std::size_t count) noexcept
-    {
-        // Two 256-bit accumulators hold the four two-wide lanes: (l0, l1) and (l2, l3).
-        auto l01 = _mm256_setzero_pd(), l23 = _mm256_setzero_pd();
-
-        for (std::size_t i = 0; i < count; i += 8)
-        {
-            l01 = _mm256_add_pd (l01, _mm256_mul_pd (_mm256_loadu_pd (a + i),     _mm256_loadu_pd (b + i)));
-            l23 = _mm256_add_pd (l23, _mm256_mul_pd (_mm256_loadu_pd (a + i + 4), _mm256_loadu_pd (b + i + 4)));
-        }
-
-        const auto l0l1 = _mm_add_pd (_mm256_castpd256_pd128 (l01), _mm256_extractf128_pd (l01, 1));
-        const auto l2l3 = _mm_add_pd (_mm256_castpd256_pd128 (l23), _mm256_extractf128_pd (l23, 1));
-        const auto sum = _mm_add_pd (l0l1, l2l3);
-        return _mm_cvtsd_f64 (sum) + _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum));
-    }
-
-    __attribute__ ((target ("avx")))
-    float longDotProductAvx (const float* a, const float* b, std::size_t count) noexcept
-    {
-        auto l01 = _mm256_setzero_ps(), l23 = _mm256_setzero_ps();
-
-        for (std::size_t i = 0; i < count; i += 16)
-        {
-            l01 = _mm256_add_ps (l01, _mm256_mul_ps (_mm256_loadu_ps (a + i),     _mm256_loadu_ps (b + i)));
-            l23 = _mm256_add_ps (l23, _mm256_mul_ps (_mm256_loadu_ps (a + i + 8), _mm256_loadu_ps (b + i + 8)));
-        }
-
-        const auto l0l1 = _mm_add_ps (_mm256_castps256_ps128 (l01), _mm256_extractf128_ps (l01, 1));
-        const auto l2l3 = _mm_add_ps (_mm256_castps256_ps128 (l23), _mm256_extractf128_ps (l23, 1));
-        auto sum = _mm_add_ps (l0l1, l2l3);
-        sum = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
-        sum = _mm_add_ss (sum, _mm_shuffle_ps (sum, sum, 1));
-        return _mm_cvtss_f32 (sum);
-    }
-
-    const bool hasAvx = __builtin_cpu_supports ("avx");
-}
-
-double longDotProduct (const double* a, const double* b, std::size_t count) noexcept
-{
-    return hasAvx ? longDotProductAvx (a, b, count) : dotProduct (a, b, count);
-}
-
-float longDotProduct (const float* a, const float* b, std::size_t count) noexcept
-{
-    return hasAvx ? longDotProductAvx (a, b, count) : dotProduct (a, b, count);
 }
 
 } // namespace quelmont::dsp

@@ -50,6 +50,9 @@ public:
 
     const BiquadSection& getSection (int index) const noexcept  { return sections[(size_t) index]; }
 
+    /** The sections in order, for block kernels that run them and store their states back. */
+    std::array<BiquadSection, 5>& getSections() noexcept         { return sections; }
+
 private:
     std::array<BiquadSection, 5> sections;   // four shelves, then the high-pass
     bool changed = false;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FilterDesign.h"
+#include "dsp/Oversampling.h"
 
 #include <array>
 #include <cstddef>
 #include <utility>
 
-namespace quelmont::dsp
+namespace quelmont::reference
 {
 
 //==============================================================================
@@ -46,15 +46,40 @@ private:
     size_t pos = 0;
 };
 
-//==============================================================================
-/** The 351-tap half-band low-pass of the engine layer (Kaiser window, beta 3.8 pi,
-    normalised to sum 1), designed once per process. Index 175 is the centre. */
-const std::array<double, 351>& halfbandTaps() noexcept;
+using dsp::halfbandTaps;
+using dsp::keyTaps2;
+using dsp::keyTaps4;
 
-/** Linear-phase key filters of the detector layer, each summing to 1:
-    32 taps for the x2 (economy) path, 64 for the x4 (precise) path. */
-const std::array<double, 32>& keyTaps2() noexcept;
-const std::array<double, 64>& keyTaps4() noexcept;
+//==============================================================================
+/** Sum of products accumulated in four two-wide lanes over blocks of eight, the lanes
+    added at the end, in that order: a unity-sum table applied to unity gains then
+    comes out as exactly 1.0. count must be a multiple of 8. */
+inline double dotProduct (const double* a, const double* b, std::size_t count) noexcept
+{
+    double lane[8] {};
+
+    for (std::size_t i = 0; i < count; i += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+            lane[j] += a[i + j] * b[i + j];
+
+    return ((lane[0] + lane[2]) + (lane[4] + lane[6])) + ((lane[1] + lane[3]) + (lane[5] + lane[7]));
+}
+
+/** Single-precision counterpart: four four-wide lanes over blocks of sixteen. */
+inline float dotProduct (const float* a, const float* b, std::size_t count) noexcept
+{
+    float lane[16] {};
+
+    for (std::size_t i = 0; i < count; i += 16)
+        for (std::size_t j = 0; j < 16; ++j)
+            lane[j] += a[i + j] * b[i + j];
+
+    float sum[4];
+    for (std::size_t j = 0; j < 4; ++j)
+        sum[j] = (lane[j] + lane[j + 4]) + (lane[j + 8] + lane[j + 12]);
+
+    return (sum[0] + sum[2]) + (sum[1] + sum[3]);
+}
 
 //==============================================================================
 /** Doubles the rate of one channel. T is the arithmetic precision (float for economy,
@@ -74,7 +99,7 @@ public:
         history.push (static_cast<T> (x));
         const auto* w = history.newestFirst();
         return { static_cast<double> (centreTap * w[centreDelay]),
-                 static_cast<double> (longDotProduct (taps.data(), w, branchLength)) };
+                 static_cast<double> (dotProduct (taps.data(), w, branchLength)) };
     }
 
     void reset() noexcept                          { history.fill (T()); }
@@ -108,7 +133,7 @@ public:
         firstDelay[firstPos] = static_cast<T> (first);
         firstPos = firstPos + 1 == centreDelay ? 0 : firstPos + 1;
 
-        const auto y = centreTap * delayedFirst + longDotProduct (taps.data(), history.newestFirst(), branchLength);
+        const auto y = centreTap * delayedFirst + dotProduct (taps.data(), history.newestFirst(), branchLength);
         history.push (static_cast<T> (second));
         return static_cast<double> (y);
     }
@@ -221,4 +246,4 @@ private:
     MirroredHistory<double, length> history;
 };
 
-} // namespace quelmont::dsp
+} // namespace quelmont::reference

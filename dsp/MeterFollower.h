@@ -2,6 +2,8 @@
 
 #include "FilterDesign.h"
 
+#include <cstddef>
+
 namespace quelmont::dsp
 {
 
@@ -34,6 +36,26 @@ public:
         y1 = c.b0 * x + c.b1 * x1 + c.c1 * y1;
         x1 = x;
         return y1;
+    }
+
+    /** Follows every stride-th value of a run, its state in locals; both coefficient
+        sets are applied and the direction picks one, so no branch waits on the state. */
+    void processRun (const double* x, size_t stride, size_t count) noexcept
+    {
+        auto px = x1, py = y1;
+        const bool fastFalling = fastDirection == FastDirection::falling;
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto v = x[i * stride];
+            const auto yFast = fast.b0 * v + fast.b1 * px + fast.c1 * py;
+            const auto ySlow = slow.b0 * v + slow.b1 * px + slow.c1 * py;
+            py = (fastFalling ? v < py : v > py) ? yFast : ySlow;
+            px = v;
+        }
+
+        x1 = px;
+        y1 = py;
     }
 
     double getValue() const noexcept       { return y1; }
