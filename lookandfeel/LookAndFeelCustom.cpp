@@ -118,6 +118,8 @@ void LookAndFeelCustom::drawPlate (juce::Graphics& g, Plate plate, int width, in
 void LookAndFeelCustom::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool, bool isButtonDown)
 {
+    const juce::Graphics::ScopedSaveState saved (g);
+
     if (isDisabled (button))
         g.setOpacity (disabledOpacity);
 

@@ -1,5 +1,7 @@
 #include "ScalableComp.h"
 
+#include <functional>
+
 namespace quelmont
 {
 

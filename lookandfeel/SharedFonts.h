@@ -36,6 +36,7 @@ public:
     const juce::Typeface::Ptr& regular() const noexcept     { return regularTypeface; }
     const juce::Typeface::Ptr& semiBold() const noexcept    { return semiBoldTypeface; }
 
+    /** Made by getInstance(); public only for std::make_shared. */
     SharedFonts (juce::Typeface::Ptr semiBold, juce::Typeface::Ptr regular) noexcept;
 
 private:

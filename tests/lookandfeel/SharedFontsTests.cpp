@@ -1,3 +1,4 @@
+#include "lookandfeel/LookAndFeelCustom.h"
 #include "lookandfeel/SharedFonts.h"
 #include "lookandfeel/ScalableComp.h"
 #include "../params/TemporaryHome.h"
@@ -16,6 +17,16 @@ using quelmont::SharedFonts;
 
 namespace
 {
+    bool hasInk (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+
+        return false;
+    }
+
     /** Whether some text in the font leaves ink when drawn. */
     bool drawsInk (const juce::Font& font)
     {
@@ -24,13 +35,7 @@ namespace
         g.setColour (juce::Colours::black);
         g.setFont (font);
         g.drawText ("Threshold", 0, 0, 120, 40, juce::Justification::centred, false);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    return true;
-
-        return false;
+        return hasInk (image);
     }
 
     /** The advance of a string in a typeface made straight from the given data. */
@@ -113,6 +118,28 @@ TEST_F (FontsAndTheLastProcessor, ReleaseKeepsHandedOutFontsAndTheNextRequestBui
     EXPECT_TRUE (drawsInk (heldFont));
     EXPECT_TRUE (drawsInk (juce::Font (heldTypeface).withHeight (14.0f)));
     EXPECT_TRUE (drawsInk (SharedFonts::getRegularFont (14.0f)));
+}
+
+TEST_F (FontsAndTheLastProcessor, LookAndFeelsAndTheirTextBoxesDrawOnAfterTheRelease)
+{
+    auto processor = std::make_unique<quelmont::CorvanelTemplateAudioProcessor>();
+    quelmont::LookAndFeelCustom lf;
+    juce::Slider slider;
+    const std::unique_ptr<juce::Label> textBox (lf.createSliderTextBox (slider));   // keeps its own font
+    juce::Label caption ({}, "Threshold");
+    caption.setSize (100, 21);
+
+    auto paintsText = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 100, 21, true);
+        juce::Graphics g (image);
+        lf.drawLabel (g, caption);
+        return hasInk (image) && drawsInk (textBox->getFont());
+    };
+
+    EXPECT_TRUE (paintsText());
+    processor.reset();
+    EXPECT_TRUE (paintsText());
 }
 
 TEST_F (FontsAndTheLastProcessor, OnlyTheLastProcessorReleases)

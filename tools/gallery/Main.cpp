@@ -131,13 +131,13 @@ namespace
         quelmont::LookAndFeelBigButton big;
         const auto column = px (110, s);
 
-        struct Row { const char* name; juce::LookAndFeel_V4* lf; };
+        struct Row { const char* name; juce::ScalableLookAndFeel* lf; };
         const Row rows[] = { { "Custom", &custom }, { "Custom3", &custom3 }, { "NakedButton", &naked } };
         int y = px (6, s);
 
         for (auto& row : rows)
         {
-            static_cast<juce::ScalableLookAndFeel*> (row.lf)->scale = s;
+            row.lf->scale = s;
             caption (g, juce::String (row.name) + " text buttons: up, down, disabled up, disabled down", px (8, s), y, 500);
             y += 16;
 
