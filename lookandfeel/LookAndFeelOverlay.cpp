@@ -1,5 +1,6 @@
 #include "LookAndFeelOverlay.h"
 #include "LookHelpers.h"
+#include "MenuItemPainter.h"
 #include "SharedFonts.h"
 
 namespace quelmont
@@ -272,19 +273,8 @@ juce::Font LookAndFeelOverlay::getPopupMenuFont()
 
 void LookAndFeelOverlay::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float) width, h = (float) height;
-
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, 0.5f * h,
-                                             background.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const auto y1 = isScrollUpArrow ? 0.6f * h : 0.3f * h;
-    const auto y2 = isScrollUpArrow ? 0.3f * h : 0.6f * h;
-    juce::Path arrow;
-    arrow.addTriangle (0.5f * w - 0.3f * h, y1, 0.5f * w + 0.3f * h, y1, 0.5f * w, y2);
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (1.0f));
-    g.fillPath (arrow);
+    drawMenuScrollArrow (g, width, height, isScrollUpArrow, findColour (juce::PopupMenu::backgroundColourId),
+                         findColour (juce::PopupMenu::textColourId).withAlpha (1.0f));
 }
 
 void LookAndFeelOverlay::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <initializer_list>
 
 namespace quelmont::testing
 {

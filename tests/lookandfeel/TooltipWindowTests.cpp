@@ -1,6 +1,7 @@
 // Tooltip windows placed by each look that draws tooltips: beside the mouse, and
 // never outside the screen or the parent they are shown in.
 
+#include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelOverlay.h"
 
 #include <gtest/gtest.h>
@@ -71,5 +72,6 @@ TEST_P (TooltipPlacement, InsideItsParentComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P (Looks, TooltipPlacement, ::testing::Values (
-    LookCase { "overlay", [] { return std::make_unique<quelmont::LookAndFeelOverlay>(); } }),
+    LookCase { "overlay", [] { return std::make_unique<quelmont::LookAndFeelOverlay>(); } },
+    LookCase { "context_menu", [] { return std::make_unique<quelmont::LookAndFeelContextMenu>(); } }),
     [] (const auto& param) { return std::string (param.param.name); });
