@@ -415,6 +415,7 @@ namespace
         { "overlays", overlays },
         { "alert_boxes", quelmont::gallery::alertBoxes, true },
         { "dialog_window", quelmont::gallery::dialogWindow, true },
+        { "overlay_variants", quelmont::gallery::overlayVariants },
         { "popup_menus", quelmont::gallery::popupMenus },
         { "tooltips", quelmont::gallery::tooltips },
     };

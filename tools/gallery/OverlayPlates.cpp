@@ -2,6 +2,7 @@
 
 #include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelOverlay.h"
+#include "lookandfeel/LookAndFeelOverlayVariants.h"
 #include "lookandfeel/SharedFonts.h"
 #include "lookandfeel/SharedOverlayLook.h"
 
@@ -162,6 +163,111 @@ juce::Image popupMenus (float s)
     const auto white = paintMenu (g, context, dark.getRight() + 20, 22);
     caption (g, "shortcuts, highlighted, separator, tick, sub-menu, inactive", 10,
              juce::jmax (dark.getBottom(), white.getBottom()) + 6, juce::Colours::black);
+    return image;
+}
+
+juce::Image overlayVariants (float s)
+{
+    LookAndFeelOverlay overlay;
+    LookAndFeelOverlaySymbol symbol;
+    LookAndFeelOverlayCheckbox checkbox;
+    LfTextEditor fields;
+    LfBubbleTextEditor bubble;
+    overlay.scale = symbol.scale = checkbox.scale = fields.scale = bubble.scale = s;
+
+    juce::Image image (juce::Image::ARGB, px (560, s), px (330, s), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xffeeeeee));
+    const auto column = px (130, s);
+    int y = 6;
+
+    auto glyph = [] (int c) { return juce::String::charToString ((juce::juce_wchar) c); };
+
+    caption (g, "Overlay push buttons: normal, hovered, pressed, disabled", 8, y);
+    y += 16;
+
+    for (int state = 0; state < 4; ++state)
+    {
+        juce::TextButton button ("Rename");
+        button.setLookAndFeel (&overlay);
+        button.setSize (px (90, s), px (24, s));
+        button.setEnabled (state != 3);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ 8 + state * column, y });
+        overlay.drawButtonBackground (g, button, {}, state == 1, state == 2);
+        overlay.drawButtonText (g, button, state == 1, state == 2);
+        button.setLookAndFeel (nullptr);
+    }
+
+    y += px (24, s) + 10;
+    caption (g, "Symbol buttons (close glyph on a plate): normal, pressed, disabled; toggles: left arrow, gear, caret up, disabled gear", 8, y);
+    y += 16;
+
+    for (int state = 0; state < 3; ++state)
+    {
+        juce::TextButton button (glyph (0xf00d));
+        button.setLookAndFeel (&symbol);
+        button.setSize (px (24, s), px (24, s));
+        button.setEnabled (state != 2);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ 8 + state * px (40, s), y });
+        symbol.drawButtonBackground (g, button, {}, false, state == 1);
+        symbol.drawButtonText (g, button, false, state == 1);
+        button.setLookAndFeel (nullptr);
+    }
+
+    const int toggles[] = { 0xf060, 0xf013, 0xf0d8, 0xf013 };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::ToggleButton toggle (glyph (toggles[i]));
+        toggle.setLookAndFeel (&symbol);
+        toggle.setSize (px (24, s), px (24, s));
+        toggle.setEnabled (i != 3);
+        paintAt (g, toggle, 8 + (3 + i) * px (40, s), y);
+        toggle.setLookAndFeel (nullptr);
+    }
+
+    y += px (24, s) + 10;
+    caption (g, "Tick boxes (overlay look) and check boxes (checkbox look): off, on, on disabled", 8, y);
+    y += 16;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        juce::ToggleButton toggle ("Check for updates");
+        toggle.setLookAndFeel (i < 3 ? static_cast<juce::LookAndFeel*> (&overlay) : &checkbox);
+        toggle.setSize (px (150, s), px (24, s));
+        toggle.setToggleState (i % 3 != 0, juce::dontSendNotification);
+        toggle.setEnabled (i % 3 != 2);
+        paintAt (g, toggle, 8 + (i % 3) * px (170, s), y + (i / 3) * px (30, s));
+        toggle.setLookAndFeel (nullptr);
+    }
+
+    y += px (60, s) + 10;
+    caption (g, "Text field look: a field and a label; help bubble: a field and a disabled red label (drawn black)", 8, y);
+    y += 16;
+
+    juce::LookAndFeel* editorLooks[] = { &fields, &bubble };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::TextEditor editor;
+        editor.setLookAndFeel (editorLooks[i]);
+        editor.setSize (px (120, s), px (24, s));
+        editor.setFont (SharedFonts::getRegularFont (15.0f * s));
+        editor.setText ("Drums bus");
+        paintAt (g, editor, 8 + 2 * i * column, y);
+        editor.setLookAndFeel (nullptr);
+
+        juce::Label label ({}, i == 0 ? "Preset name" : "Threshold");
+        label.setLookAndFeel (editorLooks[i]);
+        label.setSize (px (120, s), px (24, s));
+        label.setColour (juce::Label::textColourId, i == 0 ? juce::Colour (0xff111111) : juce::Colour (0xffff0000));
+        label.setEnabled (i == 0);
+        paintAt (g, label, 8 + (2 * i + 1) * column, y);
+        label.setLookAndFeel (nullptr);
+    }
+
     return image;
 }
 

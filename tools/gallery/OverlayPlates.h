@@ -17,6 +17,9 @@ juce::Image dialogWindow (float scale);
     a highlighted and an inactive item. */
 juce::Image popupMenus (float scale);
 
+/** The overlay variants: symbol buttons, check boxes, text fields and help-bubble labels. */
+juce::Image overlayVariants (float scale);
+
 /** The tooltips of each look that draws them. */
 juce::Image tooltips (float scale);
 
