@@ -417,6 +417,7 @@ namespace
         { "dialog_window", quelmont::gallery::dialogWindow, true },
         { "overlay_variants", quelmont::gallery::overlayVariants },
         { "popup_menus", quelmont::gallery::popupMenus },
+        { "toolbar", quelmont::gallery::toolbar },
         { "tooltips", quelmont::gallery::tooltips },
     };
 }

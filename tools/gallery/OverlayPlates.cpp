@@ -3,6 +3,7 @@
 #include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelOverlay.h"
 #include "lookandfeel/LookAndFeelOverlayVariants.h"
+#include "lookandfeel/LookAndFeelToolbar.h"
 #include "lookandfeel/SharedFonts.h"
 #include "lookandfeel/SharedOverlayLook.h"
 
@@ -271,18 +272,112 @@ juce::Image overlayVariants (float s)
     return image;
 }
 
+juce::Image toolbar (float s)
+{
+    LookAndFeelToolbar plain;
+    LookAndFeelToolbarSymbol symbol;
+    LookAndFeelToolbarAB ab;
+    LookAndFeelToolbarBA ba;
+    plain.scale = symbol.scale = ab.scale = ba.scale = s;
+
+    juce::Image image (juce::Image::ARGB, px (600, s), px (330, s), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff2b2d31));
+    const auto light = juce::Colour (0xffe0c060);
+    const auto column = px (80, s);
+    const auto buttonH = px (24, s);
+    int y = 6;
+
+    /** A toggle in one of four states: normal, on, pressed, disabled. */
+    auto paintToggle = [&] (LookAndFeelToolbar& look, const juce::String& text, int state, int width, int x)
+    {
+        juce::Component parent;
+        juce::ToggleButton button (text);
+        parent.addAndMakeVisible (button);
+        button.setLookAndFeel (&look);
+        button.setSize (width, buttonH);
+        button.setToggleState (state == 1, juce::dontSendNotification);
+        parent.setEnabled (state != 3);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ x, y });
+        look.drawToggleButton (g, button, false, state == 2);
+        button.setLookAndFeel (nullptr);
+    };
+
+    caption (g, "Toolbar toggles: normal, on, pressed, disabled", 8, y, light);
+    y += 16;
+
+    for (int state = 0; state < 4; ++state)
+        paintToggle (plain, "Bypass", state, px (66, s), 8 + state * column);
+
+    y += buttonH + 10;
+    caption (g, "Symbol buttons (undo, redo, help, settings, heart, preset up, preset down): normal, on, pressed, disabled", 8, y, light);
+    y += 16;
+    const int glyphs[] = { 0xf060, 0xf061, 0xf128, 0xf013, 0xf004, 0xf0d8, 0xf0d7 };
+
+    for (int state = 0; state < 4; ++state)
+    {
+        for (int i = 0; i < 7; ++i)
+            paintToggle (symbol, juce::String::charToString ((juce::juce_wchar) glyphs[i]), state, px (26, s),
+                         8 + i * px (30, s));
+
+        y += buttonH + 4;
+    }
+
+    y += 6;
+    caption (g, "A/B buttons (State A, State B): normal, on, pressed, disabled", 8, y, light);
+    y += 16;
+
+    for (int state = 0; state < 4; ++state)
+    {
+        paintToggle (ab, "State A", state, px (36, s), 8 + state * column);
+        paintToggle (ba, "State B", state, px (36, s), 8 + state * column + px (38, s));
+    }
+
+    y += buttonH + 10;
+    caption (g, "Preset box; a text button normal and pressed", 8, y, light);
+    y += 16;
+
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&plain);
+        box.addItemList ({ "Default", "Gentle glue" }, 1);
+        box.setSelectedItemIndex (1, juce::dontSendNotification);
+        box.setSize (px (160, s), buttonH);
+        paintAt (g, box, 8, y);
+        box.setLookAndFeel (nullptr);
+    }
+
+    for (int down = 0; down < 2; ++down)
+    {
+        juce::TextButton button ("Copy");
+        button.setLookAndFeel (&plain);
+        button.setSize (px (60, s), buttonH);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin ({ 8 + px (180, s) + down * column, y });
+        plain.drawButtonBackground (g, button, {}, false, down == 1);
+        plain.drawButtonText (g, button, false, down == 1);
+        button.setLookAndFeel (nullptr);
+    }
+
+    caption (g, "Toolbar popup menu", px (360, s), 6, light);
+    paintMenu (g, plain, px (360, s), 22);
+    return image;
+}
+
 juce::Image tooltips (float s)
 {
     LookAndFeelOverlay overlay;
     LookAndFeelContextMenu context;
-    overlay.scale = context.scale = s;
+    LookAndFeelToolbar bar;
+    overlay.scale = context.scale = bar.scale = s;
 
     struct Tip { const char* name; juce::LookAndFeel* lf; };
-    const Tip tips[] = { { "Overlay look", &overlay }, { "Context menu", &context } };
+    const Tip tips[] = { { "Overlay look", &overlay }, { "Context menu", &context }, { "Toolbar (the editor's tooltips)", &bar } };
     const juce::String text ("Copies the whole state of this instance to the clipboard as text, "
                              "for pasting into another instance or a message");
 
-    juce::Image image (juce::Image::ARGB, px (560, s), px (260, s), true);
+    juce::Image image (juce::Image::ARGB, px (560, s), px (330, s), true);
     juce::Graphics g (image);
     g.fillAll (juce::Colour (0xff808890));
     int y = 6;

@@ -20,6 +20,10 @@ juce::Image popupMenus (float scale);
 /** The overlay variants: symbol buttons, check boxes, text fields and help-bubble labels. */
 juce::Image overlayVariants (float scale);
 
+/** Toolbar buttons normal, on, pressed and disabled, its symbol buttons, the A/B buttons,
+    the preset box and the toolbar's popup menu. */
+juce::Image toolbar (float scale);
+
 /** The tooltips of each look that draws them. */
 juce::Image tooltips (float scale);
 
