@@ -51,6 +51,20 @@ inline juce::Rectangle<int> placeTooltip (juce::Point<int> position, int offset,
     return tip.constrainedWithin (parentArea);
 }
 
+/** The vertical inset of a button's text: 30 % of the button's height, at most 4. */
+inline int buttonTextInset (int height)
+{
+    return juce::jmin (4, juce::roundToInt (0.3f * (float) height));
+}
+
+/** The button's text colour for its toggle state, at half alpha when disabled. */
+inline juce::Colour buttonTextColour (const juce::Button& button)
+{
+    const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                   : juce::TextButton::textColourOffId);
+    return button.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
+}
+
 /** A rectangle of which a negative width or height is taken as 0. */
 inline juce::Rectangle<float> nonNegative (float x, float y, float width, float height)
 {
