@@ -11,24 +11,39 @@ namespace quelmont
     The framework's Graphics::setOpacity only lasts until the next setColour, so a
     disabled control is drawn into a transparency layer instead: shapes, gradients
     and text all come out at half their alpha, and overlapping parts do not add up.
+    Like setting an opacity, and unlike multiplying one, a dimmed part inside a dimmed
+    control (the plate of a disabled check box) stays at the same opacity.
+    Message thread only.
 */
 class ScopedDimming
 {
 public:
     ScopedDimming (juce::Graphics& graphics, bool dimmed, float opacity = 0.5f)
-        : g (graphics), active (dimmed)
+        : g (graphics), active (dimmed && depth() == 0)
     {
         if (active)
+        {
+            ++depth();
             g.beginTransparencyLayer (opacity);
+        }
     }
 
     ~ScopedDimming()
     {
         if (active)
+        {
             g.endTransparencyLayer();
+            --depth();
+        }
     }
 
 private:
+    static int& depth()
+    {
+        static int layers = 0;
+        return layers;
+    }
+
     juce::Graphics& g;
     const bool active;
 
