@@ -1,5 +1,6 @@
 #include "ParamManager.h"
 #include "NumberText.h"
+#include "SafeXml.h"
 #include "SettingsFile.h"
 
 namespace quelmont::params
@@ -180,7 +181,7 @@ std::unique_ptr<juce::XmlElement> ParamManager::readSettingsRoot (const juce::St
     if (! file.existsAsFile())
         return {};
 
-    auto root = juce::parseXML (file);
+    auto root = parseUntrustedXml (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (settingsRootName))
         return {};
@@ -226,7 +227,7 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
 
     if (file.existsAsFile())
     {
-        root = juce::parseXML (file);
+        root = parseUntrustedXml (file);
 
         // Never replace a file that could not be read: it may hold the user's presets.
         if (root == nullptr)
@@ -277,7 +278,7 @@ void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
     if (! file.existsAsFile())
         return;
 
-    const auto root = juce::parseXML (file);
+    const auto root = parseUntrustedXml (file);
     auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
     if (presets == nullptr)
@@ -300,7 +301,7 @@ void ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
 int ParamManager::findFreeUserSlot (const juce::String& fileName) const
 {
     const juce::File file (getMakerFolderPath (fileName));
-    const auto root = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+    const auto root = file.existsAsFile() ? parseUntrustedXml (file) : nullptr;
     const auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
     if (presets == nullptr)

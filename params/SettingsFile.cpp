@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "ParamList.h"
+#include "SafeXml.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ bool loadSettingsDocument (const juce::String& fileName, juce::String& fullPath)
         return true;
     }
 
-    auto root = juce::parseXML (file);
+    auto root = parseUntrustedXml (file);
     const bool loaded = root != nullptr && root->getTagName().equalsIgnoreCase (makerName);
     setPresetsDocument (std::move (root));
     return loaded;
