@@ -104,6 +104,9 @@ namespace
 
             if (node.type() == pugi::node_element)
             {
+                if ((int) parents.size() >= maxUntrustedXmlDepth)
+                    return {};
+
                 item = makeElement (node);
             }
             else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
@@ -120,9 +123,6 @@ namespace
 
             if (node.type() == pugi::node_element && node.last_child())
             {
-                if ((int) parents.size() >= maxUntrustedXmlDepth)
-                    return {};
-
                 parents.push_back (made);
                 node = node.last_child();
                 continue;
