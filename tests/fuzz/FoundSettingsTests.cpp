@@ -39,7 +39,8 @@ namespace
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE (GetParam().loadFileAsData (bytes));
-        EXPECT_EQ (exerciseSettingsFiles (bytes.getData(), bytes.getSize()), juce::String());
+        SettingsReaders readers;
+        EXPECT_EQ (exerciseSettingsFiles (readers, bytes.getData(), bytes.getSize()), juce::String());
     }
 
     INSTANTIATE_TEST_SUITE_P (FuzzInputs, CommittedSettings, ::testing::ValuesIn (committedSettingsInputs()), testName);
