@@ -29,7 +29,10 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUELMONT_FUZZ=ON -DQUELMONT_BUILD_TESTS=ON -DQUELMONT_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target quelmont_state_fuzzer quelmont_settings_fuzzer
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# ASan's quarantine is kept at 16 MB instead of 256: each input allocates and frees a
+# few hundred kB, and freed memory that stays warm makes the settings target two to
+# three times faster; a use of memory freed that recently is still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:thread_local_quarantine_size_kb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Runs one target; libFuzzer adds to the first folder it is given, so the committed

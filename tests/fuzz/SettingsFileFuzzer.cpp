@@ -19,10 +19,19 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The settings live under HOME; keep them out of the user's.
-    const auto home = juce::File::createTempFile ("fuzz-home");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // The settings live under HOME; keep them out of the user's. Every stored file is
+    // synced to disk, so HOME goes into memory where there is a place for it.
+    struct TemporaryHome
+    {
+        ~TemporaryHome()   { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+
+    const juce::File shared ("/dev/shm");
+    static TemporaryHome home { (shared.isDirectory() ? shared : juce::File::getSpecialLocation (juce::File::tempDirectory))
+                                    .getNonexistentChildFile ("settings-fuzz-home", {}, false) };
+    home.folder.createDirectory();
+    ::setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
     ::unsetenv ("XDG_CONFIG_HOME");
 
     getReaders();
