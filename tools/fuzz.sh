@@ -36,26 +36,27 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:thread
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Runs one target; libFuzzer adds to the first folder it is given, so the committed
-# inputs are copied into the working corpus rather than handed over.
+# inputs are copied into the working corpus rather than handed over. Settings inputs
+# are kept to 8 kB: every input is read and written several times over.
 run() {
-    local name="$1" seeds="$2" found="$3" dict="$4"
-    shift 4
+    local name="$1" seeds="$2" found="$3" dict="$4" maxLength="$5"
+    shift 5
     local work="$dir/$name"
     mkdir -p "$work/corpus" "$work/artifacts"
     cp "tests/fuzz/$seeds"/* "tests/fuzz/$found"/* "$work/corpus/"
 
     "$dir/tests/fuzz/quelmont_${name}_fuzzer" "$work/corpus" \
-        -max_total_time="$seconds" -timeout=10 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=10 -max_len="$maxLength" \
         -dict="tests/fuzz/$dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$@"
 }
 
 case "$target" in
-    state)    run state corpus found state.dict "$@" ;;
-    settings) run settings settings-corpus settings-found settings.dict "$@" ;;
+    state)    run state corpus found state.dict 65536 "$@" ;;
+    settings) run settings settings-corpus settings-found settings.dict 8192 "$@" ;;
     all)
-        run state corpus found state.dict "$@" > "$dir/state.log" 2>&1 &
+        run state corpus found state.dict 65536 "$@" > "$dir/state.log" 2>&1 &
         state=$!
-        run settings settings-corpus settings-found settings.dict "$@" > "$dir/settings.log" 2>&1 &
+        run settings settings-corpus settings-found settings.dict 8192 "$@" > "$dir/settings.log" 2>&1 &
         settings=$!
         echo "Logs: $dir/state.log, $dir/settings.log"
         status=0

@@ -90,6 +90,22 @@ int main (int argc, char** argv)
     for (const auto* name : { "NVQ Quelmont.conf", "global.conf" })
         juce::File (getMakerFolderPath (name)).copyFileTo (settingsFolder.getChildFile (juce::String (name).replaceCharacter (' ', '-')));
 
+    {
+        // The makeup's default stops make the file 40 kB; with a short list edited in
+        // by hand, the product writes everything else into a few kB, which keeps the
+        // settings fuzzer's inputs small.
+        const juce::File product (getMakerFolderPath ("NVQ Quelmont.conf"));
+        product.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Corvanel>\r\n"
+                                 "  <snap makeUpParam=\"-60.0,-40.0,-20.0,-10.0,0.0,6.0,12.0,18.0\"/>\r\n</Corvanel>\r\n");
+        CorvanelTemplateAudioProcessor processor;
+        auto& c = processor.getStateController();
+        c.setParameterNormalised (makeUpIndex, 0.6f);
+        c.storeUserPreset (c.getParamManager().getFactoryPresetCount() + 1, "Vocals");
+        c.storeAsDefault();
+        c.writeSetting ("ui_scale", "scale", "1.5");
+        product.copyFileTo (settingsFolder.getChildFile ("NVQ-Quelmont-short-snap.conf"));
+    }
+
     home.deleteRecursively();
     return 0;
 }
