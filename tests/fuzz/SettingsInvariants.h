@@ -82,23 +82,31 @@ inline juce::String exerciseSettingsFiles (SettingsReaders& readers, const void*
         pm.loadPresetsFile (productSettingsName);
     }
 
-    // The product's default specifications are fixed texts, checked by the unit tests;
-    // the makeup's gives eleven thousand stops, whose text would make every file
-    // stored here 40 kB. Where the file names none, the list's own stops stand in.
-    for (int i = 0; i < pm.size() && fault.isEmpty(); ++i)
+    // The "snap" texts of the document, read once: a new instance reads the file
+    // again for each parameter while it does not parse. The product's default
+    // specifications are fixed texts, checked by the unit tests; the makeup's gives
+    // eleven thousand stops, whose text would make every file stored here 40 kB.
+    // Where the file names none, the list's own stops stand in.
+    controller.reloadSettingsIfChanged();
+
     {
-        auto& p = pm.getAt (i);
-        juce::String specification;
+        const juce::ScopedLock sl (getSettingsDocumentLock());
 
-        if (getDefaultStopSpecification (i).isEmpty())
-            continue;
+        for (int i = 0; i < pm.size() && fault.isEmpty(); ++i)
+        {
+            auto& p = pm.getAt (i);
+            juce::String specification;
 
-        if (controller.readSetting ("snap", p.getID(), p.getAlternativeID(), specification))
-            controller.applySnapSetting (i, getDefaultStopSpecification (i));
-        else
-            p.buildDefaultStops();
+            if (getDefaultStopSpecification (i).isEmpty())
+                continue;
 
-        fault = checkParameter (p, "snap");
+            if (getSettingAttribute (getSettingsDocument(), "snap", p.getID(), p.getAlternativeID(), specification))
+                p.setIncrements (specification);
+            else
+                p.buildDefaultStops();
+
+            fault = checkParameter (p, "snap");
+        }
     }
 
     controller.storeDefaultSnapSettings();
