@@ -1,5 +1,6 @@
 #include "SafeXml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
