@@ -59,7 +59,7 @@ inline juce::String exerciseSettingsFiles (SettingsReaders& readers, const void*
     {
         juce::FileOutputStream out (folder.getChildFile (name));
 
-        if (out.failedToOpen() || ! out.setPosition (0) || out.truncate().failed() || ! out.write (data, size))
+        if (out.failedToOpen() || ! out.setPosition (0) || out.truncate().failed() || (size > 0 && ! out.write (data, size)))
             return "cannot write " + juce::String (name);
     }
 
