@@ -2,6 +2,7 @@
 
 #include "MakerFolderLock.h"
 #include "ParameterTypes.h"
+#include "SafeXml.h"
 
 namespace quelmont::params
 {
@@ -63,7 +64,7 @@ void GlobalParamList::loadFromFile (const juce::String& name)
         return;
     }
 
-    const auto root = juce::parseXML (file);
+    const auto root = parseUntrustedXml (file);
 
     if (isSettingsRoot (root.get()))
         takeOver (*root);
@@ -83,7 +84,7 @@ bool GlobalParamList::saveToFile (const juce::String& name)
 
     if (file.existsAsFile())
     {
-        root = juce::parseXML (file);
+        root = parseUntrustedXml (file);
 
         // An unreadable file is replaced below; keep what it held beside it.
         if (! isSettingsRoot (root.get()))

@@ -1,6 +1,7 @@
 #include "ParamManager.h"
 #include "MakerFolderLock.h"
 #include "NumberText.h"
+#include "SafeXml.h"
 #include "SettingsFile.h"
 
 namespace quelmont::params
@@ -204,7 +205,7 @@ std::unique_ptr<juce::XmlElement> ParamManager::readSettingsRoot (const juce::St
     if (! file.existsAsFile())
         return {};
 
-    auto root = juce::parseXML (file);
+    auto root = parseUntrustedXml (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (settingsRootName))
         return {};
@@ -252,7 +253,7 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
 
     if (file.existsAsFile())
     {
-        root = juce::parseXML (file);
+        root = parseUntrustedXml (file);
 
         // Never replace a file that could not be read: it may hold the user's presets.
         if (root == nullptr)
@@ -308,7 +309,7 @@ bool ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
     if (! folderLock.isLocked())
         return false;
 
-    const auto root = juce::parseXML (file);
+    const auto root = parseUntrustedXml (file);
     auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
     // A file that cannot be read is left as it is, and the preset in it stays.
@@ -335,7 +336,7 @@ bool ParamManager::markPresetDeletedInFile (const juce::String& fileName, int sl
 int ParamManager::findFreeUserSlot (const juce::String& fileName) const
 {
     const juce::File file (getMakerFolderPath (fileName));
-    const auto root = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+    const auto root = file.existsAsFile() ? parseUntrustedXml (file) : nullptr;
     const auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
     if (presets == nullptr)

@@ -2,6 +2,7 @@
 
 #include "MakerFolderLock.h"
 #include "ParamList.h"
+#include "SafeXml.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -123,7 +124,7 @@ bool loadSettingsDocument (const juce::String& fileName, juce::String& fullPath)
         return true;
     }
 
-    auto root = juce::parseXML (file);
+    auto root = parseUntrustedXml (file);
     const bool loaded = root != nullptr && root->getTagName().equalsIgnoreCase (makerName);
     setPresetsDocument (std::move (root));
     return loaded;

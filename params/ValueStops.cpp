@@ -67,15 +67,16 @@ void Parameter::buildRangeStops (const juce::String& rangeText)
     juce::StringArray tokens;
     tokens.addTokens (rangeText, ":", "\"");
 
+    // Bounds stay inside the usable limits, so the span between them is finite.
     auto readBound = [this, &tokens] (int index, double fallback)
     {
         auto x = fallback;
         const auto token = tokens[index];
 
-        if (token.isEmpty() || ! getValueForText (token, x))
+        if (token.isEmpty() || ! getValueForText (token, x) || ! std::isfinite (x))
             return fallback;
 
-        return x;
+        return juce::jlimit (lowerLimit, upperLimit, x);
     };
 
     const auto lo = readBound (0, lowerLimit);
@@ -125,8 +126,10 @@ void Parameter::buildListStops (const juce::String& listText)
     {
         double x = 0.0;
 
-        if (! getValueForText (tokens[i], x))
+        if (! getValueForText (tokens[i], x) || ! std::isfinite (x))
             continue;
+
+        x = juce::jlimit (getMinimum(), getMaximum(), x);
 
         if (i == 0 && x != getMinimum())
             stops.push_back (getMinimum());

@@ -2,7 +2,10 @@
 
 #include "AaxOptions.h"
 #include "InstanceRegistry.h"
+#include "StateText.h"
 #include "params/NumberText.h"
+#include "params/SafeXml.h"
+#include "params/SingleLineXml.h"
 
 #include <charconv>
 #include <cstring>
@@ -13,7 +16,6 @@ namespace quelmont
 namespace
 {
     constexpr int controlRateInterval = 32;
-    const juce::String stateTag ("NVQQuelmont");
 
     // REAPER's vendor-specific requests and its answer to say one was handled.
     constexpr juce::int32 reaperHasSteps = 8, reaperTextToPosition = 27;
@@ -504,7 +506,24 @@ void CorvanelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     root.addChildElement (param);
     param->setAttribute ("instance", getInstanceName());
 
-    copyXmlToBinary (root, destData);
+    writeStateBlock (root, destData);
+}
+
+void CorvanelAudioProcessor::writeStateBlock (const juce::XmlElement& root, juce::MemoryBlock& destData)
+{
+    // JUCE's binary form, written with our own single-line writer.
+    destData.reset();
+
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.write ("VC2!", 4);
+        out.writeInt (0);
+        params::writeSingleLineXml (out, root, true);
+        out.writeByte (0);
+    }
+
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (destData.getSize() - 9));
+    destData.copyFrom (&length, 4, sizeof (length));
 }
 
 void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -537,21 +556,7 @@ void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 std::unique_ptr<juce::XmlElement> CorvanelAudioProcessor::parseStateText (const char* text, int numBytes)
 {
-    // JUCE's strings step past their end over broken UTF-8.
-    if (text == nullptr || numBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, numBytes))
-        return {};
-
-    const auto xml = juce::String::fromUTF8 (text, numBytes);
-
-    // A processing instruction followed by text inside an element sends JUCE's reader
-    // round in circles; a saved state has none past its declaration.
-    const auto body = xml.trimStart();
-    const auto afterDeclaration = body.startsWith ("<?") ? body.fromFirstOccurrenceOf ("?>", false, false) : body;
-
-    if (afterDeclaration.contains ("<?"))
-        return {};
-
-    return juce::parseXML (xml);
+    return numBytes > 0 ? params::parseUntrustedXml (text, (size_t) numBytes) : nullptr;
 }
 
 void CorvanelAudioProcessor::restoreState (const juce::XmlElement& root)
@@ -571,7 +576,11 @@ void CorvanelAudioProcessor::restoreState (const juce::XmlElement& root)
 
     if (param != nullptr)
     {
-        storedParamElement = std::make_unique<juce::XmlElement> (*param);
+        // Only the attributes are kept: the element has no content of its own.
+        storedParamElement = std::make_unique<juce::XmlElement> (param->getTagName());
+
+        for (int i = 0; i < param->getNumAttributes(); ++i)
+            storedParamElement->setAttribute (param->getAttributeName (i), param->getAttributeValue (i));
 
         if (param->hasAttribute ("instance") && param->getStringAttribute ("instance") != getInstanceName())
             setInstanceName (param->getStringAttribute ("instance"), false);

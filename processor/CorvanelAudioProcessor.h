@@ -93,9 +93,13 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    /** The XML of a saved state's text, or nothing for text JUCE's reader cannot take
-        safely: broken UTF-8, or a processing instruction past the declaration. */
+    /** The XML of a saved state's text, read as untrusted text; nothing for text that
+        reader refuses. */
     static std::unique_ptr<juce::XmlElement> parseStateText (const char* text, int numBytes);
+    /** JUCE's binary form of a state ("VC2!", the text's length, the text on one line
+        after the XML declaration and a space, a zero byte), written by our own
+        single-line writer, which takes any tree. */
+    static void writeStateBlock (const juce::XmlElement& root, juce::MemoryBlock& destData);
 
     //==== VST2 host ============================================================
     /** No answers beyond JUCE's own. */

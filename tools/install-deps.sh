@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     juce-modules-source cmake g++ make pkg-config ccache
     fst-dev libhwy-dev
+    libpugixml-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
     locales

@@ -62,13 +62,14 @@ namespace
         EXPECT_EQ (exerciseRestoredState (processor), juce::String());
     }
 
-    // Texts JUCE's XML reader cannot take safely are not read: it steps past the end of
-    // broken UTF-8, and loops for ever on a processing instruction followed by text.
+    // Texts the state never holds are not read: broken or overlong UTF-8 (JUCE's
+    // strings step past their end over it), processing instructions past the
+    // declaration, document types and entity declarations.
     struct TextCase { const char* text; bool readable; };
 
     class StateText : public ::testing::TestWithParam<TextCase> {};
 
-    TEST_P (StateText, IsReadOnlyWhenJuceCanTakeIt)
+    TEST_P (StateText, IsReadOnlyWhenWellFormed)
     {
         const std::string text (GetParam().text);
         EXPECT_EQ (CorvanelAudioProcessor::parseStateText (text.data(), (int) text.size()) != nullptr, GetParam().readable) << text;
@@ -82,7 +83,10 @@ namespace
         TextCase { "<t>\xff</t>", false },
         TextCase { "<t>\x80</t>", false },
         TextCase { "<?xml version=\"1.0\"?><t><?pi x?>'</t>", false },
-        TextCase { "<t a=\"1\"><?xml version=\"1.0\"?>\r\ntext</t>", false }));
+        TextCase { "<t a=\"1\"><?xml version=\"1.0\"?>\r\ntext</t>", false },
+        TextCase { "<NVQQuelmont name=\"\xe0\x9b\x8d\"/>", false },
+        TextCase { "<!DOCTYPE NVQQuelmont SYSTEM \"/dev/zero\"><NVQQuelmont/>", false },
+        TextCase { "<!DOCTYPE t [<!ENTITY a \"x&a;\">]><t b=\"&a;\"/>", false }));
 
     INSTANTIATE_TEST_SUITE_P (FuzzInputs, CommittedState, ::testing::ValuesIn (committedInputs (false)), testName);
     INSTANTIATE_TEST_SUITE_P (FuzzInputs, CommittedXml, ::testing::ValuesIn (committedInputs (true)), testName);

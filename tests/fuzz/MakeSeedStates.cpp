@@ -1,11 +1,13 @@
 #include "processor/CorvanelTemplateAudioProcessor.h"
 #include "params/ProductParameters.h"
+#include "params/SettingsFile.h"
 
 #include <cstdio>
 #include <functional>
 
 // Writes the seed states of the fuzz corpus: each as the processor saves it, and its
-// XML text alone for the controller's own path. Run it with the corpus folder.
+// XML text alone for the controller's own path; then the settings files the product
+// wrote meanwhile, as seeds of the settings fuzzer. Run it with both corpus folders.
 
 namespace
 {
@@ -26,9 +28,9 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf (stderr, "usage: %s corpus-folder\n", argv[0]);
+        std::fprintf (stderr, "usage: %s state-corpus-folder settings-corpus-folder\n", argv[0]);
         return 2;
     }
 
@@ -71,6 +73,37 @@ int main (int argc, char** argv)
         CorvanelTemplateAudioProcessor processor;
         edit (processor.getStateController());
         write (folder, name, processor);
+    }
+
+    {
+        // Settings a user changes besides the presets.
+        CorvanelTemplateAudioProcessor processor;
+        processor.getStateController().writeSetting ("ui_scale", "scale", "1.25");
+        processor.getStateController().writeSetting ("refreshRate", "fps", "30");
+        processor.getGlobalSettings().getAt (GlobalParamList::sliderMode).setValue (1.0, true);
+        processor.getGlobalSettings().save();
+    }
+
+    const juce::File settingsFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    settingsFolder.createDirectory();
+
+    for (const auto* name : { "NVQ Quelmont.conf", "global.conf" })
+        juce::File (getMakerFolderPath (name)).copyFileTo (settingsFolder.getChildFile (juce::String (name).replaceCharacter (' ', '-')));
+
+    {
+        // The makeup's default stops make the file 40 kB; with a short list edited in
+        // by hand, the product writes everything else into a few kB, which keeps the
+        // settings fuzzer's inputs small.
+        const juce::File product (getMakerFolderPath ("NVQ Quelmont.conf"));
+        product.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Corvanel>\r\n"
+                                 "  <snap makeUpParam=\"-60.0,-40.0,-20.0,-10.0,0.0,6.0,12.0,18.0\"/>\r\n</Corvanel>\r\n");
+        CorvanelTemplateAudioProcessor processor;
+        auto& c = processor.getStateController();
+        c.setParameterNormalised (makeUpIndex, 0.6f);
+        c.storeUserPreset (c.getParamManager().getFactoryPresetCount() + 1, "Vocals");
+        c.storeAsDefault();
+        c.writeSetting ("ui_scale", "scale", "1.5");
+        product.copyFileTo (settingsFolder.getChildFile ("NVQ-Quelmont-short-snap.conf"));
     }
 
     home.deleteRecursively();

@@ -249,7 +249,8 @@ TEST_F (FirstStart, WritesTheDefaultSettings)
     const std::pair<const char*, juce::String> stops[] {
         { "thresholdParam", steps (-50, 0, 1, 1) },
         { "ratioParam", "1.1,1.2,1.3,1.4,1.5,1.7,2.0,2.5,3.0,4.0,5.0,7.0" },
-        { "attackParam", "0.02,0.01,0.02,0.05,0.10,0.50,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,10,12,15,18,20,"
+        // The table's 0.01 lies below the 0.02 ms minimum: stops stay inside the range.
+        { "attackParam", "0.02,0.02,0.02,0.05,0.10,0.50,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,10,12,15,18,20,"
                          "25,30,35,40,50,60,80,100,150,180,200,250" },
         { "dryWetParam", steps (0, 100, 2, 1) },
         { "keyHPFrequencyParam", "25,40,80,100,120,150,180,200,250,300,400,500" },

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quelmont::params;
@@ -208,22 +209,22 @@ TEST (ProductParameters, StopsOfTheDefaultSpecifications)
     expectStops (table->getAt (softKneeIndex), evenSteps (0.0, 16.0, 1.0));
     expectStops (table->getAt (ratioIndex), { 1.1, 1.2, 1.3, 1.4, 1.5, 1.7, 2.0, 2.5, 3.0, 4.0, 5.0, 7.0 });
 
-    // The attack list is taken as written, its leading "0.02,0.01,0.02" included, and
-    // written back the same way.
-    expectStops (table->getAt (attackIndex), { 0.02, 0.01, 0.02, 0.05, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0,
+    // The attack list's leading "0.02,0.01,0.02" holds a value below the 0.02 ms
+    // minimum: it becomes the minimum, as every stop stays inside the range.
+    expectStops (table->getAt (attackIndex), { 0.02, 0.02, 0.02, 0.05, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0,
                                                8.0, 10.0, 12.0, 15.0, 18.0, 20.0, 25.0, 30.0, 35.0, 40.0, 50.0,
                                                60.0, 80.0, 100.0, 150.0, 180.0, 200.0, 250.0 });
-    EXPECT_TRUE (table->getAt (attackIndex).getIncrementsText().startsWith ("0.02,0.01,0.02,"));
+    EXPECT_TRUE (table->getAt (attackIndex).getIncrementsText().startsWith ("0.02,0.02,0.02,0.05,"));
 
     const std::vector<double> releaseStops { 10.0, 12.0, 15.0, 18.0, 20.0, 25.0, 30.0, 35.0, 40.0, 50.0, 60.0,
                                              80.0, 100.0, 150.0, 180.0, 200.0, 250.0, 300.0, 400.0, 500.0,
                                              600.0, 800.0, 1000.0, 1500.0, 2000.0 };
     expectStops (table->getAt (releasePeakIndex), releaseStops);
 
-    // The RMS release starts at 20 ms: the list's first value is not its minimum, so
-    // the minimum goes first.
+    // The RMS release starts at 20 ms: the list's values below it become 20 ms, the
+    // first of them the minimum, so no further minimum goes first.
     auto releaseRmsStops = releaseStops;
-    releaseRmsStops.insert (releaseRmsStops.begin(), 20.0);
+    std::fill (releaseRmsStops.begin(), releaseRmsStops.begin() + 4, 20.0);
     expectStops (table->getAt (releaseRMSIndex), releaseRmsStops);
 
     expectStops (table->getAt (dryMixIndex), { -60.0, -50.0, -40.0, -30.0, -25.0, -20.0, -16.0, -12.0, -10.0, -9.0,

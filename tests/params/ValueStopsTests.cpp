@@ -162,7 +162,8 @@ TEST (ValueStops, HostileSpecificationsGiveBoundedFiniteStops)
         ":::0", ":::-1", ":::-1L", ":::-0.5", ":::0L", ":::0S", ":::-5S", ":::abc", ":::1e-300", ":::1e-300L",
         ":::1e-320", ":::99999999999S", ":::1e308S", ":::1e999", ":::nan", ":::infL", ":100:0:1", ":0:-100:1S",
         ":50:50:1", ":50:50:1S", ":-1e300:1e300:1", ":-1e300:1e300:1L", ":nan:inf:1", "::::::", ":", "",
-        "1e999,nan,inf,-inf", "5,3,5,1,-100,1000", "0.02,0.01,0.02", ",,,,", "\"\"\"", "off,off,off",
+        ":-1e308:1e308", ":-1e308:1e308:1L", ":-1e308:1e308:3S", ":1e308:-1e308:1e-300", ":-1e308::1e308",
+        "1e999,nan,inf,-inf", "5,3,5,1,-100,1000", "-1e308,1e308", "0.02,0.01,0.02", ",,,,", "\"\"\"", "off,off,off",
     };
 
     const std::function<std::unique_ptr<Parameter>()> types[] {
@@ -189,7 +190,11 @@ TEST (ValueStops, HostileSpecificationsGiveBoundedFiniteStops)
             EXPECT_LE (stops.size(), (size_t) Parameter::maxStopDivisions + 2) << where;
 
             for (auto stop : stops)
+            {
                 EXPECT_TRUE (std::isfinite (stop)) << where;
+                EXPECT_GE (stop, p->getMinimum()) << where;
+                EXPECT_LE (stop, p->getMaximum()) << where;
+            }
 
             // Whatever the stops, snapping gives a position inside the range.
             const auto snapped = p->snapNormalised (0.37f);
@@ -218,4 +223,15 @@ TEST (ValueStops, TinyAndHugeStepsAreSpreadOverTheRange)
     EXPECT_TRUE (p->getStops().empty());
     p->setIncrements (":50:50:1");
     expectStops (*p, { 50.0 }, 0.0);
+}
+
+TEST (ValueStops, BoundsBeyondTheLimitsAreTheLimits)
+{
+    // Read as written, -1e308..1e308 spans more than a double holds.
+    auto p = linear (0.0, 10.0, 1);
+    p->setIncrements (":-1e308:1e308:2.5");
+    expectStops (*p, { 0.0, 2.5, 5.0, 7.5, 10.0 }, 1.0e-12);
+
+    p->setIncrements ("-1e308,4,1e308");
+    expectStops (*p, { 0.0, 4.0, 10.0 }, 0.0);
 }

@@ -288,7 +288,7 @@ TEST_F (ProcessorTest, FirstStartWritesTheProcessorDefaults)
     EXPECT_EQ (root->getChildByName ("rendering")->getStringAttribute ("always_highest_quality"), "no");
     EXPECT_EQ (root->getChildByName ("on_load")->getStringAttribute ("AAX_stepped_force_old_behavior"), "0");
     EXPECT_EQ (root->getChildByName ("on_load")->getStringAttribute ("AAX_useLegacyPluginID"), "0");
-    EXPECT_TRUE (root->getChildByName ("snap")->getStringAttribute ("attackParam").startsWith ("0.02,0.01,0.02,"));
+    EXPECT_TRUE (root->getChildByName ("snap")->getStringAttribute ("attackParam").startsWith ("0.02,0.02,0.02,0.05,"));
     EXPECT_TRUE (makerFile ("global.conf").existsAsFile());
 }
 

@@ -1,0 +1,42 @@
+#include "StateText.h"
+
+#include "params/SafeXml.h"
+#include "params/SingleLineXml.h"
+
+namespace quelmont
+{
+
+juce::String makeStateText (params::StateController& controller)
+{
+    juce::XmlElement element (stateTag);
+    controller.writeCurrentValuesToXml (element);
+    return params::toSingleLineXml (element, false);
+}
+
+std::unique_ptr<juce::XmlElement> readStateText (const void* utf8, size_t numBytes)
+{
+    if (utf8 == nullptr || numBytes > params::maxUntrustedXmlBytes
+         || ! params::isStrictUtf8 (static_cast<const char*> (utf8), numBytes))
+        return {};
+
+    const juce::String tag (stateTag);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (utf8), (int) numBytes);
+    juce::String element;
+
+    if (const auto at = text.indexOf ("<" + tag); at >= 0)
+        element = text.substring (at);
+    else if (const auto makerAt = text.indexOf ("<Corvanel"); makerAt >= 0)
+        element = text.substring (makerAt).replace ("Corvanel", tag);
+
+    if (const auto end = element.indexOf ("/>"); end >= 0)
+        element = element.substring (0, end + 2);
+
+    auto root = params::parseUntrustedXml (element.toRawUTF8(), element.getNumBytesAsUTF8());
+
+    if (root == nullptr || (root->getTagName() != tag && root->getTagName() != tag + "VE"))
+        return {};
+
+    return root;
+}
+
+} // namespace quelmont
