@@ -118,6 +118,9 @@ public:
     virtual double getDefaultValue() const;
     /** The default given with the range: where every value starts when a preset is read. */
     double getRangeDefault() const noexcept     { return rangeDefault; }
+    /** The usable limits inside the range. */
+    double getLowerLimit() const noexcept       { return lowerLimit; }
+    double getUpperLimit() const noexcept       { return upperLimit; }
     virtual void setDefaultNormalised (float position);
     virtual void setDefaultValue (double newDefault);
     virtual int getMinimumInt() const;
