@@ -1,0 +1,758 @@
+#include "CorvanelEditor.h"
+
+#include <set>
+
+namespace quelmont
+{
+
+namespace
+{
+    //==============================================================================
+    /** The editors between the end of their construction and the start of their
+        destruction; a frame message runs only for one of them. */
+    struct LiveEditors
+    {
+        juce::CriticalSection lock;
+        std::set<CorvanelEditor*> editors;
+    };
+
+    LiveEditors& getLiveEditors()
+    {
+        static LiveEditors live;
+        return live;
+    }
+
+    /** When the most recent frame of any editor finished. */
+    std::atomic<juce::uint32> lastFrameTime { 0 };
+
+    constexpr int frameWaitStepMs = 10;
+    constexpr int frameWaitSteps = 50;
+
+    constexpr const char* editionPageAddress = "https://www.corvanel.com/nvq-quelmont-ve";
+    constexpr const char* productPageAddress = "https://www.corvanel.com/nvq-quelmont";
+
+    juce::String glyph (juce::juce_wchar codePoint)     { return juce::String::charToString (codePoint); }
+
+    int scaled (int designLength, float scale)          { return (int) std::floor ((float) designLength * scale + 0.5f); }
+}
+
+//==============================================================================
+void CorvanelEditor::TimerThread::run()
+{
+    while (! threadShouldExit())
+    {
+        wait ((int) interval);
+
+        if (threadShouldExit())
+            return;
+
+        // Two editors' frames never run in the same or the next millisecond.
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto last = lastFrameTime.load();
+
+        if (now == last || now == last + 1)
+            wait (2);
+
+        if (threadShouldExit())
+            return;
+
+        juce::ReferenceCountedObjectPtr<TimerThreadMessage> message (new TimerThreadMessage (editor));
+
+        if (message->post())
+            message->waitUntilRun (*this);
+
+        lastFrameTime = juce::Time::getMillisecondCounter();
+    }
+}
+
+void CorvanelEditor::TimerThreadMessage::messageCallback()
+{
+    auto& live = getLiveEditors();
+    bool isLive;
+
+    {
+        const juce::ScopedLock sl (live.lock);
+        isLive = live.editors.count (editor) > 0;
+
+        if (isLive)
+            ++editor->busyCount;
+    }
+
+    if (isLive)
+    {
+        editor->timerTick();
+
+        const juce::ScopedLock sl (live.lock);
+
+        if (live.editors.count (editor) > 0)
+            --editor->busyCount;
+    }
+
+    done.signal();
+}
+
+bool CorvanelEditor::TimerThreadMessage::waitUntilRun (const juce::Thread& thread) const
+{
+    for (int step = 0; step < frameWaitSteps; ++step)
+    {
+        if (thread.threadShouldExit())
+            return false;
+
+        if (done.wait (frameWaitStepMs))
+            return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      corvanelProcessor (p),
+      stateController (p.getStateController())
+{
+    readVersionSettings();
+    setOpaque (true);
+    toolbarHeight = scaled (28, scale);
+    readScaleSetting();
+
+    tooltipWindow.setName ("tooltip");
+    tooltipWindow.setOpaque (false);
+
+    const auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, const juce::String& tooltip)
+    {
+        b.setButtonText (text);
+        b.setTooltip (tooltip);
+        b.addListener (this);
+        addAndMakeVisible (b);
+    };
+
+    addButton (undoButton, glyph (0xf060), {});
+    addButton (redoButton, glyph (0xf061), {});
+    addButton (helpButton, glyph (0xf128), {});
+    helpButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFFFA500));
+    helpButton.setRepaintsOnMouseActivity (true);
+    addButton (settingsButton, glyph (0xf013), {});
+    addButton (editionPageButton, glyph (0xf004), {});
+    addButton (stateAButton, {}, "State A");
+    addButton (stateBButton, {}, "State B");
+    addButton (copyAToBButton, "A > B", "Copy A to B");
+    addButton (copyBToAButton, "A < B", "Copy B to A");
+
+    fillPresetBox();
+
+    addButton (presetUpButton, glyph (0xf0d8), {});
+    addButton (presetDownButton, glyph (0xf0d7), {});
+
+    curtain.setAlwaysOnTop (true);
+    addAndMakeVisible (curtain);
+
+    addKeyListener (this);
+    stateController.getParamManager().markAllForEditor();
+
+    {
+        auto& live = getLiveEditors();
+        const juce::ScopedLock sl (live.lock);
+        live.editors.insert (this);
+    }
+
+    juce::Component::unfocusAllComponents();
+
+    juce::String fps;
+
+    if (! stateController.readSetting ("refreshRate", "fps", fps))
+    {
+        fps = "25";
+        stateController.writeSetting ("refreshRate", "fps", fps);
+    }
+
+    setFrameRate (fps.getIntValue());
+}
+
+CorvanelEditor::~CorvanelEditor()
+{
+    frameThread.stopThread (5000);
+
+    while (busyCount > 0)
+        juce::Thread::sleep (10);
+
+    {
+        auto& live = getLiveEditors();
+        const juce::ScopedLock sl (live.lock);
+        live.editors.erase (this);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    removeKeyListener (this);
+}
+
+void CorvanelEditor::readVersionSettings()
+{
+    juce::String storedLatest, current;
+    stateController.readSetting ("last_update_check", "version", storedLatest);
+    stateController.readSetting ("current_version", "version", current);
+
+    if (current != productVersion)
+    {
+        stateController.writeSetting ("current_version", "version", productVersion);
+        stateController.writeSetting ("last_update_check", "version", productVersion);
+        storedLatest = productVersion;
+    }
+
+    if (storedLatest != latestVersion)
+        latestVersion = storedLatest;
+}
+
+void CorvanelEditor::readScaleSetting()
+{
+    juce::String text;
+
+    if (! stateController.readSetting ("ui_scale", "scale", text) || text.isEmpty())
+    {
+        stateController.writeSetting ("ui_scale", "scale", "1.0");
+        return;
+    }
+
+    // A text that is no number reads as 0, which the clamp turns into 1.0.
+    scale = juce::jlimit (1.0f, 1.5f, text.replaceCharacter (',', '.').getFloatValue());
+}
+
+void CorvanelEditor::fillPresetBox()
+{
+    auto& pm = stateController.getParamManager();
+
+    presetBox.setEditableText (false);
+    presetBox.setJustificationType (juce::Justification::centredLeft);
+
+    for (int j = 0; j < pm.getFactoryPresetCount(); ++j)
+        presetBox.addItem (stateController.getPresetName (j), j + 1);
+
+    if (stateController.getUserPresetCount() >= 1)
+    {
+        presetBox.addSeparator();
+
+        for (int j = pm.getFactoryPresetCount(); j < pm.getNumPresets(); ++j)
+        {
+            presetBox.addItem (stateController.getPresetName (j), j + 1);
+            presetBox.setItemEnabled (j + 1, pm.workingBank[(size_t) j].inUse);
+        }
+    }
+
+    presetBox.addListener (this);
+    presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
+    addAndMakeVisible (presetBox);
+}
+
+void CorvanelEditor::addSlider (BetterSlider& slider)
+{
+    sliders.push_back (&slider);
+    slider.addListener (this);
+}
+
+//==============================================================================
+void CorvanelEditor::setFrameRate (int fps)
+{
+    fps = juce::jlimit (5, 100, fps);
+    frameThread.stopThread (5000);
+    frameThread.setEditor (this, (unsigned int) (1000 / fps));
+    frameThread.startThread();
+}
+
+void CorvanelEditor::timerTick()
+{
+    if (frameCount < 50)
+    {
+        ++frameCount;
+
+        if (frameCount == 3)
+            curtain.setAlpha (0.5f);
+        else if (frameCount == 4)
+            removeChildComponent (&curtain);
+    }
+
+    followScaleSetting();
+    applyPendingParameterChanges();
+    corvanelProcessor.getGlobalSettings().pollFile();
+    followSliderSettings();
+    updateToolbarStates();
+
+    if (stateController.takeHistoryChanged())
+    {
+        undoButton.setTooltip (undoButton.isEnabled() ? stateController.getUndoText() : juce::String());
+        redoButton.setTooltip (redoButton.isEnabled() ? stateController.getRedoText() : juce::String());
+    }
+
+    updatePresetNames();
+    updateControlStates();
+    bannerCounter = (bannerCounter + 1) % 200;
+    refreshChangedDefaults();
+    corvanelProcessor.sendRequests();
+}
+
+void CorvanelEditor::followScaleSetting()
+{
+    if (! stateController.hasSettingsChanged())
+        return;
+
+    juce::String text;
+    auto newScale = 1.0f;
+
+    if (stateController.readSetting ("ui_scale", "scale", text))
+        newScale = juce::jlimit (1.0f, 2.0f, text.replaceCharacter (',', '.').getFloatValue());
+
+    setUiScale (newScale);
+}
+
+void CorvanelEditor::applyPendingParameterChanges()
+{
+    auto& pm = stateController.getParamManager();
+    bool pending = false;
+
+    for (int i = 0; i < pm.size() && ! pending; ++i)
+        pending = pm.getAt (i).hasChangeFlags (params::ChangeBits::dsp);
+
+    if (! pending)
+        return;
+
+    const juce::ScopedTryLock stl (corvanelProcessor.getCallbackLock());
+
+    if (stl.isLocked())
+    {
+        // Denormals are flushed for the engine's update only; the message thread is
+        // the host's, and its own floating-point code must keep its mode.
+        const juce::ScopedNoDenormals noDenormals;
+        corvanelProcessor.applyParameterChanges();
+    }
+}
+
+void CorvanelEditor::followSliderSettings()
+{
+    auto& global = corvanelProcessor.getGlobalSettings();
+    const auto bit = params::ChangeBits::editor;
+
+    const bool changed = global.testAndClearChangeFlags (params::GlobalParamList::sliderMode, bit)
+                      || global.testAndClearChangeFlags (params::GlobalParamList::mouseSensitivity, bit);
+
+    if (! changed && ! sliderSettingsPending)
+        return;
+
+    juce::String mode;
+    stateController.readSetting ("sliderIncrement", "mode", mode);
+
+    applySliderSettings (global.getIntValue (params::GlobalParamList::sliderMode),
+                         global.getIntValue (params::GlobalParamList::mouseSensitivity),
+                         mode.getIntValue());
+    sliderSettingsPending = false;
+}
+
+void CorvanelEditor::updateToolbarStates()
+{
+    auto& pm = stateController.getParamManager();
+    auto& history = stateController.getHistory();
+
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+
+    const bool copyEnabled = ! (stateController.isABIdentical() && ! pm.linked);
+    copyAToBButton.setEnabled (copyEnabled);
+    copyBToAButton.setEnabled (copyEnabled);
+    stateAButton.setEnabled (! pm.linked);
+    stateBButton.setEnabled (! pm.linked);
+
+    stateAButton.setVisible (! pm.bActive);
+    copyAToBButton.setVisible (! pm.bActive);
+    stateBButton.setVisible (pm.bActive);
+    copyBToAButton.setVisible (pm.bActive);
+
+    const auto current = pm.currentPreset;
+    presetBox.resetEnabled = stateController.isPresetModified();
+    presetBox.overwriteEnabled = pm.isUserSlot (current);
+    presetBox.deleteEnabled = pm.isUserSlot (current) && pm.workingBank[(size_t) current].inUse;
+    presetBox.userPresetsAvailable = stateController.getUserPresetCount() >= 1;
+    presetBox.revertEnabled = pm.getNumPresets() > 0 && pm.workingBank[0].inUse;
+
+    presetUpButton.setEnabled (pm.findPreviousPresetIndex() != -1);
+    presetDownButton.setEnabled (pm.findNextPresetIndex() != -1);
+}
+
+void CorvanelEditor::updatePresetNames()
+{
+    auto& pm = stateController.getParamManager();
+    bool namesChanged, reselected;
+
+    {
+        const juce::ScopedLock sl (stateController.getLock());
+        namesChanged = pm.takeUserPresetsChanged();
+        reselected = pm.takePresetReselected();
+    }
+
+    if (namesChanged)
+    {
+        for (int i = 0; i < pm.getNumPresets(); ++i)
+        {
+            if (presetBox.indexOfItemId (i + 1) < 0)
+                continue;
+
+            presetBox.changeItemText (i + 1, stateController.getPresetName (i));
+            presetBox.setItemEnabled (i + 1, pm.isFactorySlot (i) || pm.workingBank[(size_t) i].inUse);
+        }
+
+        presetBox.setText (stateController.getCurrentPresetName(), juce::dontSendNotification);
+    }
+
+    if (reselected)
+        presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
+}
+
+void CorvanelEditor::refreshChangedDefaults()
+{
+    for (auto* slider : sliders)
+    {
+        auto* parameter = slider->getParameter();
+
+        if (parameter != nullptr && parameter->testAndClearChangeFlags (params::ChangeBits::defaultChanged))
+        {
+            slider->attachParameter (*parameter, slider->getParameterIndex());
+            slider->updateText();
+            slider->repaint();
+        }
+    }
+}
+
+void CorvanelEditor::applySliderSettings (int sliderMode, int sensitivity, int incrementMode)
+{
+    for (auto* slider : sliders)
+        slider->applyDragSettings (sliderMode, sensitivity, incrementMode);
+}
+
+void CorvanelEditor::refreshSliderTextBoxes()
+{
+    for (auto* slider : sliders)
+        slider->setTextBoxStyle (slider->getTextBoxPosition(), true,
+                                 slider->getTextBoxWidth(), slider->getTextBoxHeight());
+}
+
+//==============================================================================
+void CorvanelEditor::setUiScale (float newScale)
+{
+    if (std::equal_to<float>() (newScale, 1.25f))
+    {
+        scale = 1.25f;
+        toolbarHeight = 35;
+    }
+    else if (std::equal_to<float>() (newScale, 1.5f))
+    {
+        scale = 1.5f;
+        toolbarHeight = 42;
+    }
+    else
+    {
+        scale = 1.0f;
+        toolbarHeight = 28;
+    }
+
+    applyScaleToLookAndFeels();
+    setBounds (getX(), getY(), scaled (baseWidth, scale), scaled (baseHeight, scale) + toolbarHeight);
+    stateController.writeSetting ("ui_scale", "scale", juce::String (scale, 2));
+    repaint();
+}
+
+void CorvanelEditor::applyScaleToLookAndFeels()
+{
+    for (auto* slider : sliders)
+        slider->setScale (scale);
+}
+
+void CorvanelEditor::reapplyScale()
+{
+    setUiScale (scale);
+}
+
+juce::PopupMenu CorvanelEditor::createContextMenu (juce::PopupMenu menu)
+{
+    menu.addSectionHeader ("User Interface Scale");
+    menu.addItem (20, "100%", true, std::equal_to<float>() (scale, 1.0f));
+    menu.addItem (21, "125%", true, std::equal_to<float>() (scale, 1.25f));
+    menu.addItem (22, "150%", true, std::equal_to<float>() (scale, 1.5f));
+    menu.addSeparator();
+    menu.addItem (99, "Instance: " + corvanelProcessor.getInstanceName(), true, false);
+    menu.addSeparator();
+    menu.addItem (5, "Copy State (Ctrl+C)");
+    menu.addItem (6, "Paste State (Ctrl+V)");
+    menu.addItem (7, "Share State...");
+    return menu;
+}
+
+void CorvanelEditor::buildContextMenu (const juce::MouseEvent& e, juce::PopupMenu& given)
+{
+    auto menu = createContextMenu (given);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 }),
+                        juce::ModalCallbackFunction::forComponent (onPresetMenuResult, static_cast<juce::Component*> (this)));
+}
+
+void CorvanelEditor::onPresetMenuResult (int result, juce::Component* target)
+{
+    if (auto* editor = dynamic_cast<CorvanelEditor*> (target))
+        editor->showPresetOverlay (result);
+}
+
+void CorvanelEditor::showPresetOverlay (int menuResult)
+{
+    switch (menuResult)
+    {
+        case 1:
+            stateController.reloadCurrentPreset();
+            notifyAndFlush();
+            break;
+
+        case 5:     copyStateToClipboard(); break;
+        case 6:     pasteStateFromClipboard(); break;
+        case 20:    setUiScale (1.0f); break;
+        case 21:    setUiScale (1.25f); break;
+        case 22:    setUiScale (1.5f); break;
+        default:    break;
+    }
+}
+
+//==============================================================================
+juce::String CorvanelEditor::createStateText()
+{
+    juce::XmlElement element (stateElementName);
+    stateController.writeCurrentValuesToXml (element);
+    return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+void CorvanelEditor::copyStateToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard (createStateText());
+}
+
+void CorvanelEditor::pasteStateFromClipboard()
+{
+    importStateText (juce::SystemClipboard::getTextFromClipboard());
+}
+
+void CorvanelEditor::importStateText (const juce::String& text)
+{
+    const juce::String name (stateElementName);
+    juce::String s;
+
+    if (text.contains ("<" + name))
+        s = text.fromFirstOccurrenceOf ("<" + name, true, false);
+    else if (text.contains ("<Corvanel"))
+        s = text.fromFirstOccurrenceOf ("<Corvanel", true, false).replace ("Corvanel", name);
+
+    const auto end = s.indexOfIgnoreCase ("/>");
+
+    if (end >= 0)
+        s = s.substring (0, end + 2);
+
+    // The processor's guarded reader: JUCE's own reads past the end of some broken texts.
+    const auto utf8 = s.toUTF8();
+    const auto element = CorvanelAudioProcessor::parseStateText (utf8.getAddress(), (int) utf8.sizeInBytes() - 1);
+
+    if (element == nullptr || ! (element->hasTagName (name) || element->hasTagName (name + "VE")))
+        return;
+
+    stateController.importPresetXml (*element);
+    corvanelProcessor.notifyHostOfChangedParameters();
+    applyPendingParameterChanges();
+}
+
+//==============================================================================
+void CorvanelEditor::notifyAndFlush()
+{
+    corvanelProcessor.notifyHostOfChangedParameters();
+    corvanelProcessor.flushParameterChanges();
+}
+
+void CorvanelEditor::buttonClicked (juce::Button* b)
+{
+    if (b == &undoButton)
+    {
+        if (stateController.undo())
+            notifyAndFlush();
+    }
+    else if (b == &redoButton)
+    {
+        if (stateController.redo())
+            notifyAndFlush();
+    }
+    else if (b == &presetUpButton)
+    {
+        if (stateController.selectPreviousPreset())
+            notifyAndFlush();
+    }
+    else if (b == &presetDownButton)
+    {
+        if (stateController.selectNextPreset())
+            notifyAndFlush();
+    }
+    else if (b == &stateAButton)
+    {
+        stateController.switchToB();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &stateBButton)
+    {
+        stateController.switchToA();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &copyAToBButton)
+    {
+        stateController.copyAToB();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &copyBToAButton)
+    {
+        stateController.copyBToA();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &editionPageButton)
+    {
+        juce::URL (editionPageAddress).launchInDefaultBrowser();
+    }
+}
+
+void CorvanelEditor::sliderValueChanged (juce::Slider* s)
+{
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+        if (knob->getParameterIndex() >= 0)
+            corvanelProcessor.setParameterFromEditor (knob->getParameterIndex(), (float) knob->getValue());
+}
+
+void CorvanelEditor::sliderDragStarted (juce::Slider* s)
+{
+    isDragging = true;
+
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+    {
+        const auto index = knob->getParameterIndex();
+
+        if (index >= 0)
+        {
+            corvanelProcessor.beginParameterGesture (index);
+            stateController.beginGesture (index);
+        }
+    }
+}
+
+void CorvanelEditor::sliderDragEnded (juce::Slider* s)
+{
+    isDragging = false;
+
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+    {
+        const auto index = knob->getParameterIndex();
+
+        if (index >= 0)
+        {
+            stateController.endGesture (index);
+            corvanelProcessor.endParameterGesture (index);
+        }
+    }
+}
+
+void CorvanelEditor::comboBoxChanged (juce::ComboBox* c)
+{
+    if (c != &presetBox || presetBox.getSelectedId() == 0)
+        return;
+
+    stateController.selectPreset (presetBox.getSelectedId() - 1);
+    notifyAndFlush();
+}
+
+void CorvanelEditor::actionListenerCallback (const juce::String& message)
+{
+    if (message == "revertDefaultPresetOverlay_revert")
+    {
+        stateController.revertDefaultPreset();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (message == "overwriteDefaultPresetOverlay_overwrite")
+    {
+        stateController.storeAsDefault();
+    }
+    else if (message == "updateNotificationBanner_download")
+    {
+        juce::URL (productPageAddress).launchInDefaultBrowser();
+    }
+}
+
+bool CorvanelEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.getModifiers().isCtrlDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (code == 'C')
+    {
+        copyStateToClipboard();
+        return true;
+    }
+
+    if (code == 'V')
+    {
+        pasteStateFromClipboard();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void CorvanelEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void CorvanelEditor::resized()
+{
+    const auto y0 = scaled (3, scale), h = scaled (22, scale), hh = scaled (11, scale);
+    const auto w = scaled (24, scale), wAB = scaled (36, scale);
+    const auto g = scaled (1, scale), G = scaled (14, scale);
+
+    curtain.setBounds (getLocalBounds());
+
+    editionPageButton.setBounds (getWidth() - rightInset - g - w - y0, y0, w, h);
+    settingsButton.setBounds (editionPageButton.getX() - g - w, y0, w, h);
+    helpButton.setBounds (settingsButton.getX() - g - w, y0, w, h);
+
+    undoButton.setBounds (y0 + leftInset, y0, w, h);
+    redoButton.setBounds (undoButton.getRight() + g, y0, w, h);
+
+    const auto avail = helpButton.getX() - redoButton.getX() + g - 5 * G - 2 * wAB - w;
+    const auto boxWidth = juce::jmin (presetBoxWidth == -1 ? scaled (214, scale) : presetBoxWidth, avail);
+
+    if (! std::equal_to<float>() (presetBox.getScale(), scale))
+        presetBox.setScale (scale);
+
+    presetBox.setBounds (redoButton.getRight() + G, y0, boxWidth, h);
+    presetUpButton.setBounds (presetBox.getRight() + g, y0, w, hh);
+    presetDownButton.setBounds (presetUpButton.getX(), presetUpButton.getBottom(), w, hh);
+
+    stateAButton.setBounds (presetUpButton.getRight() + G, y0, wAB, h);
+    stateBButton.setBounds (stateAButton.getBounds());
+    copyAToBButton.setBounds (stateAButton.getRight() + g, y0, wAB, h);
+    copyBToAButton.setBounds (copyAToBButton.getBounds());
+}
+
+void CorvanelEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (isEnabled() && e.mods.isRightButtonDown())
+    {
+        juce::PopupMenu menu;
+        buildContextMenu (e, menu);
+    }
+}
+
+int CorvanelEditor::getControlParameterIndex (juce::Component& c)
+{
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (&c))
+        return bound->getParameterIndex();
+
+    return -1;
+}
+
+} // namespace quelmont

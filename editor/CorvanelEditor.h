@@ -1,0 +1,180 @@
+#pragma once
+
+#include "PresetComboBox.h"
+#include "controls/BetterSlider.h"
+#include "processor/CorvanelAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quelmont
+{
+
+//==============================================================================
+/**
+    The generic editor of the maker's plug-ins: the toolbar (undo, redo, presets, A/B
+    states, help, settings, paid-edition page), the frame thread that paces all
+    periodic work, the UI scale with its context menu, and the state as text on the
+    clipboard. The product editor derives from it and registers its knobs.
+
+    Everything runs on the message thread; the frame thread only keeps time.
+*/
+class CorvanelEditor : public juce::AudioProcessorEditor,
+                       public juce::Slider::Listener,
+                       public juce::Button::Listener,
+                       public juce::TextEditor::Listener,
+                       public juce::ComboBox::Listener,
+                       public juce::KeyListener,
+                       public juce::ActionListener
+{
+public:
+    //==============================================================================
+    /** Keeps time for one editor: once per interval it posts one frame message and
+        waits for it, at most 500 ms, so a stalled message thread never holds it. */
+    class TimerThread : public juce::Thread
+    {
+    public:
+        TimerThread() : juce::Thread ({}) {}
+
+        /** The thread must be stopped. */
+        void setEditor (CorvanelEditor* e, unsigned int intervalMs) noexcept   { editor = e; interval = intervalMs; }
+        unsigned int getInterval() const noexcept                              { return interval; }
+
+        void run() override;
+
+    private:
+        CorvanelEditor* editor = nullptr;
+        unsigned int interval = 40;
+    };
+
+    /** One frame on the message thread; runs the tick only for a live editor. */
+    class TimerThreadMessage : public juce::MessageManager::MessageBase
+    {
+    public:
+        explicit TimerThreadMessage (CorvanelEditor* e) : editor (e) {}
+
+        void messageCallback() override;
+        /** False when the thread is asked to exit first or 500 ms pass. */
+        bool waitUntilRun (const juce::Thread&) const;
+
+    private:
+        CorvanelEditor* const editor;
+        juce::WaitableEvent done;
+    };
+
+    //==============================================================================
+    static constexpr const char* productVersion = "1.6.4";
+    static constexpr const char* stateElementName = "NVQQuelmont";
+
+    explicit CorvanelEditor (CorvanelAudioProcessor&);
+    ~CorvanelEditor() override;
+
+    //==== frames ===============================================================
+    /** Clamps to 5..100 fps and restarts the frame thread at 1000 / fps ms. */
+    void setFrameRate (int fps);
+    unsigned int getFrameInterval() const noexcept      { return frameThread.getInterval(); }
+    bool isFrameThreadRunning() const                   { return frameThread.isThreadRunning(); }
+
+    virtual void timerTick();
+
+    //==== scale and menu =======================================================
+    virtual void buildContextMenu (const juce::MouseEvent&, juce::PopupMenu&);
+    /** The given menu followed by the right-click items: the three scale steps, the
+        instance and the state commands. */
+    juce::PopupMenu createContextMenu (juce::PopupMenu);
+    virtual void setUiScale (float newScale);
+    virtual void applyScaleToLookAndFeels();
+    virtual void reapplyScale();
+    float getUiScale() const noexcept                   { return scale; }
+    int getToolbarHeight() const noexcept               { return toolbarHeight; }
+
+    //==== the state as text ====================================================
+    /** This product's state element with the current values, on one line. */
+    juce::String createStateText();
+    virtual void copyStateToClipboard();
+    /** Finds a state element in arbitrary text and applies it as one undo step. */
+    virtual void importStateText (const juce::String& text);
+    virtual void pasteStateFromClipboard();
+
+    //==== hooks of the product editor ==========================================
+    virtual void updateControlStates() {}
+    virtual void applySliderSettings (int sliderMode, int sensitivity, int incrementMode);
+    virtual void refreshSliderTextBoxes();
+    /** Results of the context menu and the preset selector's menu. */
+    virtual void showPresetOverlay (int menuResult);
+
+    /** The menus' modal callback: reaches the editor only while it exists. */
+    static void onPresetMenuResult (int result, juce::Component* target);
+
+    //==== juce::Component ======================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    int getControlParameterIndex (juce::Component&) override;
+
+    //==== listeners ============================================================
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void actionListenerCallback (const juce::String&) override;
+
+    //==== the toolbar ==========================================================
+    juce::ToggleButton undoButton, redoButton, helpButton, settingsButton, editionPageButton,
+                       stateAButton, stateBButton, copyAToBButton, copyBToAButton;
+    PresetComboBox presetBox;
+    juce::ToggleButton presetUpButton, presetDownButton;
+
+    /** The black cover over the controls until their first refresh. */
+    class Curtain : public juce::Component
+    {
+    public:
+        Curtain()   { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override     { g.fillAll (juce::Colours::black); }
+    };
+
+    Curtain curtain;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+protected:
+    /** Registers a knob of the product editor: it follows the scale and drag settings. */
+    void addSlider (BetterSlider&);
+
+    CorvanelAudioProcessor& corvanelProcessor;
+    params::StateController& stateController;
+
+    juce::String latestVersion { productVersion };
+    bool updateAvailable = false;
+    int leftInset = 0, rightInset = 0;
+    float scale = 1.0f;
+    int toolbarHeight = 28;
+    int baseWidth = 400, baseHeight = 300;
+    std::vector<BetterSlider*> sliders;
+    bool sliderSettingsPending = true;
+    bool isDragging = false;
+    int presetBoxWidth = -1;
+    int frameCount = 0, bannerCounter = 0;
+
+private:
+    //==============================================================================
+    void readVersionSettings();
+    void readScaleSetting();
+    void fillPresetBox();
+    void updateToolbarStates();
+    void updatePresetNames();
+    void applyPendingParameterChanges();
+    void followScaleSetting();
+    void followSliderSettings();
+    void refreshChangedDefaults();
+    /** Host notification and flush after a command that changed something. */
+    void notifyAndFlush();
+
+    TimerThread frameThread;
+    std::atomic<int> busyCount { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelEditor)
+};
+
+} // namespace quelmont
