@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quelmont
+{
+
+//==============================================================================
+/** Draws everything inside its scope at half opacity when `dimmed` is set.
+
+    The framework's Graphics::setOpacity only lasts until the next setColour, so a
+    disabled control is drawn into a transparency layer instead: shapes, gradients
+    and text all come out at half their alpha, and overlapping parts do not add up.
+*/
+class ScopedDimming
+{
+public:
+    ScopedDimming (juce::Graphics& graphics, bool dimmed, float opacity = 0.5f)
+        : g (graphics), active (dimmed)
+    {
+        if (active)
+            g.beginTransparencyLayer (opacity);
+    }
+
+    ~ScopedDimming()
+    {
+        if (active)
+            g.endTransparencyLayer();
+    }
+
+private:
+    juce::Graphics& g;
+    const bool active;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedDimming)
+};
+
+//==============================================================================
+/** Where a tooltip of the given size goes: `offset` pixels right of and below the
+    position, moved back inside the parent area (the screen's or the parent
+    component's) where it would reach outside; a tip larger than the area is cut
+    to it. An empty area constrains nothing. */
+inline juce::Rectangle<int> placeTooltip (juce::Point<int> position, int offset, int width, int height,
+                                          juce::Rectangle<int> parentArea)
+{
+    const juce::Rectangle<int> tip (position.x + offset, position.y + offset, juce::jmax (0, width), juce::jmax (0, height));
+
+    if (parentArea.isEmpty())
+        return tip;
+
+    return tip.constrainedWithin (parentArea);
+}
+
+/** A rectangle of which a negative width or height is taken as 0. */
+inline juce::Rectangle<float> nonNegative (float x, float y, float width, float height)
+{
+    return { x, y, juce::jmax (0.0f, width), juce::jmax (0.0f, height) };
+}
+
+} // namespace quelmont
