@@ -459,6 +459,9 @@ void CorvanelEditor::setUiScale (float newScale)
 
 void CorvanelEditor::applyScaleToLookAndFeels()
 {
+    overlayLook->scale = scale;
+    contextMenuLook.scale = scale;
+
     for (auto* slider : sliders)
         slider->setScale (scale);
 }
@@ -486,6 +489,7 @@ juce::PopupMenu CorvanelEditor::createContextMenu (juce::PopupMenu menu)
 void CorvanelEditor::buildContextMenu (const juce::MouseEvent& e, juce::PopupMenu& given)
 {
     auto menu = createContextMenu (given);
+    menu.setLookAndFeel (&contextMenuLook);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 }),
                         juce::ModalCallbackFunction::forComponent (onPresetMenuResult, static_cast<juce::Component*> (this)));
 }

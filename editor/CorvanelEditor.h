@@ -2,6 +2,8 @@
 
 #include "PresetComboBox.h"
 #include "controls/BetterSlider.h"
+#include "lookandfeel/LookAndFeelContextMenu.h"
+#include "lookandfeel/SharedOverlayLook.h"
 #include "processor/CorvanelAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,6 +28,11 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::KeyListener,
                        public juce::ActionListener
 {
+    // Declared first, so they outlive every component that draws with them. The
+    // overlay look is the process-wide one, the default while any editor lives.
+    std::shared_ptr<LookAndFeelOverlay> overlayLook { SharedOverlayLook::acquire() };
+    LookAndFeelContextMenu contextMenuLook;
+
 public:
     //==============================================================================
     /** Keeps time for one editor: once per interval it posts one frame message and
@@ -85,6 +92,7 @@ public:
     virtual void applyScaleToLookAndFeels();
     virtual void reapplyScale();
     float getUiScale() const noexcept                   { return scale; }
+    LookAndFeelOverlay& getOverlayLook() const noexcept { return *overlayLook; }
     int getToolbarHeight() const noexcept               { return toolbarHeight; }
 
     //==== the state as text ====================================================

@@ -148,3 +148,17 @@ TEST_F (EditorFixture, RightClickOpensTheMenuAndLeftClickDoesNothing)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     runMessages (50);
 }
+
+//==============================================================================
+TEST_F (EditorFixture, OverlayLookStaysTheDefaultUntilTheLastEditorCloses)
+{
+    auto& older = openEditor();
+    auto otherProcessor = std::make_unique<quelmont::CorvanelTemplateAudioProcessor>();
+    auto newer = std::make_unique<TestEditor> (*otherProcessor, frames);
+
+    newer.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &older.getOverlayLook());
+
+    editor.reset();
+    EXPECT_EQ (dynamic_cast<quelmont::LookAndFeelOverlay*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}

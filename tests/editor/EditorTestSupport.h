@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WindowManagerAtoms.h"
-
 #include "editor/CorvanelEditor.h"
 #include "params/ProductParameters.h"
 #include "processor/CorvanelTemplateAudioProcessor.h"
@@ -126,8 +124,6 @@ protected:
                 juce::Thread::sleep (1);
     }
 
-    // Before JUCE opens the display and looks the atoms up.
-    const bool atomsMade = (internWindowManagerAtoms(), true);
     const juce::ScopedJuceInitialiser_GUI gui;
     std::shared_ptr<std::atomic<int>> frames = std::make_shared<std::atomic<int>> (0);
     std::unique_ptr<CorvanelTemplateAudioProcessor> processor;
