@@ -183,6 +183,8 @@ CorvanelEditor::~CorvanelEditor()
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
+    closeOverlay();
+    closeInfoBanner();
     removeKeyListener (this);
 }
 
@@ -284,7 +286,15 @@ void CorvanelEditor::timerTick()
 
     updatePresetNames();
     updateControlStates();
+
+    if (corvanelProcessor.takeEditorWasOpen() && bannerClosesOnRestart)
+        closeInfoBanner();
+
     bannerCounter = (bannerCounter + 1) % 200;
+
+    if (helpLayer != nullptr)
+        buildHelpZones (*helpLayer);
+
     refreshChangedDefaults();
     corvanelProcessor.sendRequests();
 }
@@ -454,6 +464,13 @@ void CorvanelEditor::setUiScale (float newScale)
     applyScaleToLookAndFeels();
     setBounds (getX(), getY(), scaled (baseWidth, scale), scaled (baseHeight, scale) + toolbarHeight);
     stateController.writeSetting ("ui_scale", "scale", juce::String (scale, 2));
+
+    if (helpLayer != nullptr)
+        helpLayer->setScale (scale);
+
+    if (banner != nullptr)
+        banner->setScale (scale);
+
     repaint();
 }
 
@@ -612,10 +629,102 @@ void CorvanelEditor::buttonClicked (juce::Button* b)
         stateController.copyBToA();
         corvanelProcessor.notifyHostOfChangedParameters();
     }
+    else if (b == &helpButton)
+    {
+        toggleHelpLayer();
+    }
     else if (b == &editionPageButton)
     {
         juce::URL (editionPageAddress).launchInDefaultBrowser();
     }
+}
+
+void CorvanelEditor::toggleHelpLayer()
+{
+    if (! helpButton.getToggleState())
+    {
+        closeOverlay();
+        return;
+    }
+
+    auto layer = std::make_unique<DynamicHelpOverlay>();
+    buildHelpZones (*layer);
+    showOverlay (std::move (layer));
+}
+
+void CorvanelEditor::buildHelpZones (DynamicHelpOverlay& layer)
+{
+    const auto unite = [] (juce::Rectangle<int> a, juce::Rectangle<int> b)
+    {
+        if (a.isEmpty())
+            return b;
+
+        return b.isEmpty() ? a : a.getUnion (b);
+    };
+
+    layer.clearHelpZones();
+    layer.addHelpZone (unite (undoButton.getBounds(), redoButton.getBounds()), "undoRedo", 0, 0);
+    layer.addHelpZone (unite (unite (presetUpButton.getBounds(), presetDownButton.getBounds()), presetBox.getBounds()),
+                       "presetManagement", 0, 0);
+    layer.addHelpZone (unite (stateAButton.getBounds(), copyAToBButton.getBounds()), "abStates", 0, 0);
+    layer.addHelpZone (settingsButton.getBounds(), "settings", 0, 0);
+    layer.addHelpZone (editionPageButton.getBounds(), "veEdition", 0, 0);
+    layer.addHelpZone (helpButton.getBounds(), "help", 0, 0);
+}
+
+void CorvanelEditor::showOverlay (std::unique_ptr<DynamicHelpOverlay> overlay)
+{
+    closeOverlay();
+    helpLayer = std::move (overlay);
+    helpLayer->addChangeListener (this);
+    helpLayer->addActionListener (this);
+    helpLayer->setScale (scale);
+    helpLayer->setBounds (getLocalBounds());
+    addAndMakeVisible (*helpLayer);
+    tooltipWindow.setEnabled (false);
+}
+
+void CorvanelEditor::closeOverlay()
+{
+    if (helpLayer == nullptr)
+        return;
+
+    removeChildComponent (helpLayer.get());
+    helpLayer.reset();
+    tooltipWindow.setEnabled (true);
+}
+
+void CorvanelEditor::showInfoBanner (juce::uint32 argb, const juce::String& text, const juce::String& action,
+                                     int timeoutMs, bool closesOnRestart)
+{
+    auto newBanner = std::make_unique<InfoBanner> (argb, text, action, timeoutMs);
+    newBanner->setBounds (0, 0, getWidth(), toolbarHeight);
+    closeInfoBanner();
+    banner = std::move (newBanner);
+    banner->addChangeListener (this);
+    banner->addActionListener (this);
+    bannerClosesOnRestart = closesOnRestart;
+    banner->setScale (scale);
+    banner->resized();
+    addAndMakeVisible (*banner);
+}
+
+void CorvanelEditor::closeInfoBanner()
+{
+    if (banner == nullptr)
+        return;
+
+    removeChildComponent (banner.get());
+    banner->setLookAndFeel (nullptr);
+    banner.reset();
+}
+
+void CorvanelEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (banner != nullptr && source == banner.get())
+        closeInfoBanner();
+    else if (helpLayer != nullptr && source == helpLayer.get())
+        closeOverlay();
 }
 
 void CorvanelEditor::sliderValueChanged (juce::Slider* s)
@@ -740,6 +849,15 @@ void CorvanelEditor::resized()
     stateBButton.setBounds (stateAButton.getBounds());
     copyAToBButton.setBounds (stateAButton.getRight() + g, y0, wAB, h);
     copyBToAButton.setBounds (copyAToBButton.getBounds());
+
+    if (helpLayer != nullptr)
+    {
+        helpLayer->setBounds (getLocalBounds());
+        helpLayer->repaint();
+    }
+
+    if (banner != nullptr)
+        banner->setBounds (0, 0, getWidth(), toolbarHeight);
 }
 
 void CorvanelEditor::mouseDown (const juce::MouseEvent& e)

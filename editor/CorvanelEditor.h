@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DynamicHelpOverlay.h"
+#include "InfoBanner.h"
 #include "PresetComboBox.h"
 #include "controls/BetterSlider.h"
 #include "lookandfeel/LookAndFeelContextMenu.h"
@@ -25,6 +27,7 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::Button::Listener,
                        public juce::TextEditor::Listener,
                        public juce::ComboBox::Listener,
+                       public juce::ChangeListener,
                        public juce::KeyListener,
                        public juce::ActionListener
 {
@@ -109,6 +112,19 @@ public:
     virtual void refreshSliderTextBoxes();
     /** Results of the context menu and the preset selector's menu. */
     virtual void showPresetOverlay (int menuResult);
+    /** The toolbar's help zones; the product editor adds its controls'. */
+    virtual void buildHelpZones (DynamicHelpOverlay&);
+
+    //==== what the editor shows over itself ====================================
+    /** Makes the overlay the help layer over the whole editor; tooltips pause. */
+    void showOverlay (std::unique_ptr<DynamicHelpOverlay>);
+    void closeOverlay();
+    DynamicHelpOverlay* getHelpLayer() const noexcept       { return helpLayer.get(); }
+    /** A banner over the toolbar in place of the current one; a time-out of 0 is none. */
+    void showInfoBanner (juce::uint32 argb, const juce::String& text, const juce::String& action,
+                         int timeoutMs, bool closesOnRestart);
+    void closeInfoBanner();
+    InfoBanner* getInfoBanner() const noexcept              { return banner.get(); }
 
     /** The menus' modal callback: reaches the editor only while it exists. */
     static void onPresetMenuResult (int result, juce::Component* target);
@@ -125,6 +141,7 @@ public:
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void actionListenerCallback (const juce::String&) override;
@@ -164,6 +181,9 @@ protected:
     bool isDragging = false;
     int presetBoxWidth = -1;
     int frameCount = 0, bannerCounter = 0;
+    std::unique_ptr<DynamicHelpOverlay> helpLayer;
+    std::unique_ptr<InfoBanner> banner;
+    bool bannerClosesOnRestart = false;
 
 private:
     //==============================================================================
@@ -176,6 +196,7 @@ private:
     void followScaleSetting();
     void followSliderSettings();
     void refreshChangedDefaults();
+    void toggleHelpLayer();
     /** Host notification and flush after a command that changed something. */
     void notifyAndFlush();
 

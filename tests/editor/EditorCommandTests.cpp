@@ -152,3 +152,91 @@ TEST_F (EditorFixture, ParameterIndexOfAControlIsItsBinding)
     EXPECT_EQ (ed.getControlParameterIndex (unbound), -1);
     EXPECT_EQ (ed.getControlParameterIndex (ed.undoButton), -1);
 }
+
+//==============================================================================
+TEST_F (EditorFixture, HelpButtonLaysTheHelpLayerWithTheToolbarZonesAndPausesTooltips)
+{
+    auto& ed = openEditor();
+    ed.reapplyScale();
+
+    ed.helpButton.setToggleState (true, juce::dontSendNotification);
+    ed.buttonClicked (&ed.helpButton);
+
+    auto* layer = ed.getHelpLayer();
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (layer->getParentComponent(), &ed);
+    EXPECT_EQ (layer->getBounds(), ed.getLocalBounds());
+    EXPECT_FALSE (ed.tooltipWindow.isEnabled());
+
+    // Toolbar 400 wide at 100 %: icon buttons 24 x 22 at y 3 and 1 apart, from the
+    // right edge 3 in; undo at x 3; the preset box 14 right of redo, as wide as
+    // 322 - 28 + 1 - 5 * 14 - 2 * 36 - 24 = 129 leaves; its arrows 1 to its right;
+    // the 36-wide A/B pair 14 further.
+    const std::vector<std::pair<juce::String, juce::Rectangle<int>>> expected {
+        { "undoRedo",         { 3, 3, 49, 22 } },
+        { "presetManagement", { 66, 3, 154, 22 } },
+        { "abStates",         { 234, 3, 73, 22 } },
+        { "settings",         { 347, 3, 24, 22 } },
+        { "veEdition",        { 372, 3, 24, 22 } },
+        { "help",             { 322, 3, 24, 22 } } };
+
+    const auto& zones = layer->getHelpZones();
+    ASSERT_EQ (zones.size(), expected.size());
+
+    for (size_t i = 0; i < zones.size(); ++i)
+    {
+        EXPECT_EQ (zones[i].key, expected[i].first);
+        EXPECT_EQ (zones[i].bounds, expected[i].second) << zones[i].key;
+        EXPECT_EQ (zones[i].side, 0);
+    }
+
+    // Zones follow the layout at every frame.
+    ed.setUiScale (1.5f);
+    ed.timerTick();
+    EXPECT_EQ (layer->getHelpZones().front().bounds, ed.undoButton.getBounds().getUnion (ed.redoButton.getBounds()));
+    EXPECT_FLOAT_EQ (layer->getScale(), 1.5f);
+
+    ed.helpButton.setToggleState (false, juce::dontSendNotification);
+    ed.buttonClicked (&ed.helpButton);
+    EXPECT_EQ (ed.getHelpLayer(), nullptr);
+    EXPECT_TRUE (ed.tooltipWindow.isEnabled());
+}
+
+TEST_F (EditorFixture, HelpLayerThatAsksToCloseIsClosedAndTheButtonStaysOn)
+{
+    auto& ed = openEditor();
+    ed.helpButton.setToggleState (true, juce::dontSendNotification);
+    ed.buttonClicked (&ed.helpButton);
+    ASSERT_NE (ed.getHelpLayer(), nullptr);
+
+    ed.changeListenerCallback (ed.getHelpLayer());
+    EXPECT_EQ (ed.getHelpLayer(), nullptr);
+    EXPECT_TRUE (ed.helpButton.getToggleState());
+    EXPECT_TRUE (ed.tooltipWindow.isEnabled());
+}
+
+TEST_F (EditorFixture, BannerLiesOverTheToolbarAndANewerOneReplacesIt)
+{
+    auto& ed = openEditor();
+    ed.setUiScale (1.25f);
+
+    ed.showInfoBanner (0xFFADFF2F, "first", {}, 0, false);
+    ed.showInfoBanner (0xFF9ACD32, "second", "updateNotificationBanner_download", 0, false);
+
+    auto* banner = ed.getInfoBanner();
+    ASSERT_NE (banner, nullptr);
+    EXPECT_EQ (banner->getText(), "second");
+    EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (0, 0, 500, 35));
+    EXPECT_EQ (banner->getParentComponent(), &ed);
+
+    ed.changeListenerCallback (banner);
+    EXPECT_EQ (ed.getInfoBanner(), nullptr);
+}
+
+TEST_F (EditorFixture, BannerWithATimeOutClosesItselfOnce)
+{
+    auto& ed = openEditor();
+    ed.showInfoBanner (0xFFADFF2F, "short", {}, 100, false);
+    runMessages (400);
+    EXPECT_EQ (ed.getInfoBanner(), nullptr);
+}
