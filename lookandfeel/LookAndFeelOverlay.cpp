@@ -327,10 +327,15 @@ void LookAndFeelOverlay::drawLabelWithFont (juce::Graphics& g, juce::Label& labe
                                             float minimumHorizontalScale)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    auto colour = label.findColour (juce::Label::textColourId);
+
+    // A label with transparent text is meant to be unseen (a message box keeps one over
+    // its text for screen readers): without this it would show the outline as a frame.
+    if (colour.isTransparent() && ! label.isBeingEdited())
+        return;
 
     if (! label.isBeingEdited())
     {
-        auto colour = label.findColour (juce::Label::textColourId);
 
         if (! label.isEnabled())
             colour = colour.withMultipliedAlpha (0.5f);

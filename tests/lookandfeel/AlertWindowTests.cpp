@@ -175,3 +175,33 @@ TEST_F (AlertWindows, SeparatorLinesPerScale)
             EXPECT_FLOAT_EQ (ys[i], c.c + (i + 1 < ys.size() ? (float) i : 0.0f)) << c.scale << " line " << i;
     }
 }
+
+TEST_F (AlertWindows, MessageBoxShowsNoFrameAroundItsText)
+{
+    // JUCE keeps an unseen label over the message for screen readers
+    const std::unique_ptr<juce::AlertWindow> alert (look->createAlertWindow ("Delete preset", "Delete the user preset?",
+                                                                             "Delete", "Cancel", {},
+                                                                             juce::MessageBoxIconType::NoIcon, 2, nullptr));
+    juce::Image image (juce::Image::ARGB, alert->getWidth(), alert->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        alert->paintEntireComponent (g, true);
+    }
+
+    juce::Label* hidden = nullptr;
+
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            hidden = label;
+
+    ASSERT_NE (hidden, nullptr);
+    const auto frame = hidden->getBounds();
+    ASSERT_FALSE (frame.isEmpty());
+
+    // the label's left and right edges, halfway down: panel grey, not a black frame
+    for (const auto x : { frame.getX(), frame.getRight() - 1 })
+    {
+        const auto pixel = image.getPixelAt (x, frame.getCentreY());
+        EXPECT_GT (pixel.getBrightness(), 0.8f) << pixel.toDisplayString (true) << " at " << x;
+    }
+}

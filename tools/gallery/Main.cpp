@@ -1,6 +1,10 @@
 // Renders every look of the product's controls and overlays to PNG files at the three
-// UI scales, without a window, for looking at them side by side.
-//   quelmont_gallery <output folder>
+// UI scales, for looking at them side by side. Message boxes and the dialog window
+// are real windows, kept hidden; without an X display they are left out:
+//   xvfb-run -a quelmont_gallery <output folder>
+
+#include "OverlayPlates.h"
+#include "../../tests/common/BareXServer.h"
 
 #include "lookandfeel/IconFont.h"
 #include "lookandfeel/KnobPainter.h"
@@ -399,7 +403,7 @@ namespace
         return image;
     }
 
-    struct Plate { const char* name; juce::Image (*render) (float); };
+    struct Plate { const char* name; juce::Image (*render) (float); bool needsDisplay = false; };
 
     const Plate plates[] =
     {
@@ -409,6 +413,10 @@ namespace
         { "fields", fields },
         { "icons", icons },
         { "overlays", overlays },
+        { "alert_boxes", quelmont::gallery::alertBoxes, true },
+        { "dialog_window", quelmont::gallery::dialogWindow, true },
+        { "popup_menus", quelmont::gallery::popupMenus },
+        { "tooltips", quelmont::gallery::tooltips },
     };
 }
 
@@ -420,6 +428,8 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // Windows need an X display with the atoms a window manager would have made.
+    const auto hasDisplay = quelmont::testing::createWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
 
@@ -430,6 +440,13 @@ int main (int argc, char* argv[])
     }
 
     for (const auto& plate : plates)
+    {
+        if (plate.needsDisplay && ! hasDisplay)
+        {
+            std::cerr << "no X display: " << plate.name << " left out (run under xvfb-run -a)\n";
+            continue;
+        }
+
         for (const auto s : scales)
         {
             const auto file = folder.getChildFile (juce::String (plate.name) + "_" + percent (s) + ".png");
@@ -442,6 +459,7 @@ int main (int argc, char* argv[])
 
             std::cout << file.getFullPathName() << "\n";
         }
+    }
 
     return 0;
 }
