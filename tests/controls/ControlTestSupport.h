@@ -5,8 +5,22 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+    // JUCE's own Linux message loop step; its modal loops are switched off here.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace quelmont::testing
 {
+
+/** Delivers every message posted so far (action messages, async updates). */
+inline void pumpMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
 
 //==============================================================================
 /** Mouse and wheel events for a component that is not on the desktop, handed to its

@@ -1,6 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "ControlTestSupport.h"
 
 using namespace quelmont::testing;
 using quelmont::CorvanelEditor;

@@ -2,7 +2,6 @@
 
 #include "params/SettingsFile.h"
 
-#include "ControlTestSupport.h"
 
 #include <cmath>
 

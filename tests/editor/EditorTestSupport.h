@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlTestSupport.h"
+
 #include "editor/CorvanelEditor.h"
 #include "params/ProductParameters.h"
 #include "processor/CorvanelTemplateAudioProcessor.h"
@@ -9,13 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-
-namespace juce
-{
-    // JUCE's own step of its dispatch loop; the loop with a time limit needs modal
-    // loops, which the build turns off.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace quelmont::testing
 {

@@ -6,6 +6,12 @@
 #include "OverlayPlates.h"
 #include "../../tests/common/BareXServer.h"
 
+#include "controls/ComboSlider.h"
+#include "controls/LEDComponent.h"
+#include "controls/ReductionMeter.h"
+#include "controls/RotaryVUSlider.h"
+#include "controls/SidechainDisplays.h"
+#include "dsp/SidechainFilter.h"
 #include "lookandfeel/IconFont.h"
 #include "lookandfeel/KnobPainter.h"
 #include "lookandfeel/LookAndFeelOverlayButton.h"
@@ -14,6 +20,8 @@
 #include "lookandfeel/SharedFonts.h"
 
 #include <BinaryData.h>
+
+#include "params/ProductParameters.h"
 
 #include <iostream>
 
@@ -403,6 +411,240 @@ namespace
         return image;
     }
 
+    //==============================================================================
+    /** The product's knobs bound to their parameters, with rulers and value boxes, a
+        level band, the value bars, the slope selector and the LEDs, at their editor sizes. */
+    juce::Image controlKnobs (float s)
+    {
+        auto image = productCanvas (px (470, s), px (290, s), s);
+        juce::Graphics g (image);
+        quelmont::LookAndFeelCustom custom;
+        quelmont::LookAndFeelSmallSlider small;
+        custom.scale = small.scale = s;
+
+        auto manager = quelmont::params::createParamManager();
+        namespace qp = quelmont::params;
+
+        for (int i = 0; i < qp::productParameterCount; ++i)
+            if (const auto spec = qp::getDefaultStopSpecification (i); spec.isNotEmpty())
+                manager->getAt (i).setIncrements (spec);
+
+        struct Knob { const char* name; int index; bool big; double value; int ticks; bool marker; };
+        const Knob knobs[] =
+        {
+            { "THRESHOLD (band 0.35-0.8)", qp::thresholdIndex, true, 0.25, 42, true },
+            { "PEAK CREST", qp::peakCrestIndex, false, 0.5, 36, true },
+            { "SOFT KNEE", qp::softKneeIndex, false, 0.0, 36, true },
+            { "RATIO", qp::ratioIndex, true, 1.0, 42, true },
+            { "ATTACK", qp::attackIndex, true, 0.6, 42, false },
+        };
+
+        const auto wb = px (70, s), hb = px (91, s), ws = px (50, s), hs = px (72, s);
+        int x = px (8, s);
+
+        for (auto& k : knobs)
+        {
+            std::unique_ptr<quelmont::BetterSlider> knob;
+
+            if (k.index == qp::thresholdIndex)
+            {
+                auto band = std::make_unique<quelmont::RotaryVUSlider>();
+                band->setBandColour (juce::Colour (0xccffffff));
+                band->setBandThickness (0.45f);
+                knob = std::move (band);
+            }
+            else
+            {
+                knob = std::make_unique<quelmont::BetterSlider>();
+            }
+
+            knob->setLookAndFeel (k.big ? static_cast<juce::LookAndFeel*> (&custom) : &small);
+            knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            knob->attachParameterFromList (*manager, k.index);
+            knob->updateRulerVisibility();
+            knob->getRuler().setNumTicks (k.ticks);
+
+            if (k.marker)
+                knob->getRuler().setDefaultPosition ((float) quelmont::BetterSlider::getDefaultNormalisedAt (*manager, k.index));
+
+            knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, px (k.big ? 56 : 50, s), px (21, s));
+            knob->setScale (s);
+            knob->setBounds (0, 0, k.big ? wb : ws, k.big ? hb : hs);
+            knob->setValue (k.value, juce::dontSendNotification);
+
+            if (auto* band = dynamic_cast<quelmont::RotaryVUSlider*> (knob.get()))
+                band->setLevelRange (0.35f, 0.8f);
+
+            caption (g, k.name, x, px (6, s), px (88, s));
+            paintAt (g, *knob, x, px (24, s) + (k.big ? 0 : px (10, s)));
+            knob->setLookAndFeel (nullptr);
+            x += (k.big ? wb : ws) + px (20, s);
+        }
+
+        // Value bars with their boxes above, and the slope selector between them.
+        int y = px (140, s);
+        caption (g, "FREQ bar, SLOPE selector (3dB/oct), DIFF bar", px (8, s), y, 400);
+        y += 18;
+
+        const std::pair<int, double> bars[] = { { qp::keyHPFrequencyIndex, 0.4 }, { qp::keyStereoDiffIndex, 0.6 } };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            quelmont::BetterSlider bar;
+            bar.setLookAndFeel (&custom);
+            bar.setSliderStyle (juce::Slider::LinearBarVertical);
+            bar.attachParameterFromList (*manager, bars[i].first);
+            bar.setTextBoxStyle (juce::Slider::TextBoxAbove, false, px (50, s), px (21, s));
+            bar.setScale (s);
+            bar.setBounds (0, 0, px (65, s), px (23, s));
+            bar.setValue (bars[i].second, juce::dontSendNotification);
+            paintAt (g, bar, px (8, s) + i * px (180, s), y);
+            bar.setLookAndFeel (nullptr);
+        }
+
+        {
+            quelmont::ComboSlider slope;
+            slope.setLookAndFeel (&custom);
+            auto& p = manager->getAt (qp::keyHPSlopeIndex);
+
+            for (int v = p.getMinimumInt(); v <= p.getMaximumInt(); ++v)
+                slope.addItem (p.getTextForValue (v), v + 1);
+
+            slope.setJustificationType (juce::Justification::centred);
+            slope.setSelectedId (2, juce::dontSendNotification);
+            slope.setBounds (0, 0, px (65, s), px (23, s));
+            paintAt (g, slope, px (8, s) + px (90, s), y);
+            slope.setLookAndFeel (nullptr);
+        }
+
+        y += px (40, s);
+        caption (g, "LEDs kind 0 and kind 1 at brightness 0, 0.5, 1", px (8, s), y, 400);
+        y += 18;
+        x = px (8, s);
+
+        for (int kind = 0; kind < 2; ++kind)
+            for (auto brightness : { 0.0f, 0.5f, 1.0f })
+            {
+                quelmont::LEDComponent led;
+                led.setScale (s);
+                led.setKind (kind);
+                led.setBrightness (brightness);
+                led.setBounds (0, 0, px (26, s), px (26, s));
+                led.setVisible (true);
+                paintAt (g, led, x, y);
+                x += px (36, s);
+            }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** The sidechain pads: the filter pad with the key filter's response for two
+        settings, and the stereo picture for four values. */
+    juce::Image sidechainPads (float s)
+    {
+        auto image = productCanvas (px (470, s), px (200, s), s);
+        juce::Graphics g (image);
+        const auto w = px (99, s), h = px (48, s), column = px (115, s);
+
+        struct Setting { const char* name; double hz; double slope; };
+        const Setting settings[] = { { "90 Hz, 12 dB/oct", 90.0, quelmont::dsp::SidechainFilter::slope12dB },
+                                     { "250 Hz, 3 dB/oct", 250.0, quelmont::dsp::SidechainFilter::slope3dB },
+                                     { "no curve yet", 0.0, 0.0 } };
+        int x = px (8, s);
+
+        for (auto& setting : settings)
+        {
+            quelmont::LowRelaxDisplay pad;
+            pad.setScale (s);
+            pad.setBounds (0, 0, w, h);
+
+            if (setting.hz > 0.0)
+            {
+                constexpr double rate = 96000.0;
+                quelmont::dsp::SidechainFilter filter;
+                filter.design (setting.hz / rate, setting.slope);
+                std::array<double, 90> response {};
+
+                // The data channel delivers magnitudes; the pad takes decibels.
+                for (size_t i = 0; i < response.size(); ++i)
+                    response[i] = 20.0 * std::log10 (filter.magnitudeAt (quelmont::dsp::keyFilterCurveFrequencies()[i] / rate));
+
+                pad.setCurve (response.data());
+            }
+
+            caption (g, setting.name, x, px (6, s), column);
+            paintAt (g, pad, x, px (24, s));
+            x += column;
+        }
+
+        const juce::Point<float> values[] = { { 0.5f, 0.3f }, { 0.75f, 1.0f }, { 0.25f, 1.0f }, { 0.5f, 0.0f } };
+        x = px (8, s);
+
+        for (auto v : values)
+        {
+            quelmont::StereoSensitivityDisplay pad;
+            pad.setScale (s);
+            pad.setBounds (0, 0, w, h);
+            pad.setValueX (v.x, false);
+            pad.setValueY (v.y, false);
+            pad.setVisible (true);
+            caption (g, "x " + juce::String (v.x) + ", y " + juce::String (v.y), x, px (90, s), column);
+            paintAt (g, pad, x, px (90, s) + 18);
+            x += column;
+        }
+
+        return image;
+    }
+
+    //==============================================================================
+    /** The meter column in both modes at two zoom steps, with holds and the marks. */
+    juce::Image meters (float s)
+    {
+        auto image = productCanvas (px (420, s), px (280, s), s);
+        juce::Graphics g (image);
+
+        struct Case { const char* name; int mode, range; float level, peak; int marker; };
+        const Case cases[] =
+        {
+            { "GR range 1, -", 0, 1, 2.0f, 2.5f, -1 },
+            { "GR range 3, +", 0, 3, 8.0f, 12.0f, 1 },
+            { "Total range 0", 1, 0, 2.0f, 3.0f, 0 },
+            { "Total range 5", 1, 5, 6.0f, 12.0f, 1 },
+        };
+        int x = px (8, s);
+
+        for (auto& c : cases)
+        {
+            quelmont::ReductionMeterDisplay display;
+            display.setScale (s);
+            display.setBounds (0, 0, px (82, s), px (238, s));
+            display.setVisible (true);
+            display.setDisplayMode (c.mode, false);
+            display.setGainSettings (6.0f, -70.0f, -2.0f);
+            display.setRangeIndex (c.range, false);
+            display.setLevels (c.peak, 0.0f, 30.0f);
+
+            for (int i = 0; i < 20; ++i)
+                display.setLevels (c.level, c.level - 1.0f, 30.0f);
+
+            if (c.marker != 0)
+            {
+                const auto& meter = display.getMeter();
+                const auto y = c.marker < 0 ? meter.getY() + 4 : meter.getBottom() - 4;
+                display.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                                                     { (float) meter.getX() + 5.0f, (float) y }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                     &display, &display, juce::Time(), {}, juce::Time(), 0, false));
+            }
+
+            caption (g, c.name, x, px (4, s), px (100, s));
+            paintAt (g, display, x, px (22, s));
+            x += px (100, s);
+        }
+
+        return image;
+    }
+
     struct Plate { const char* name; juce::Image (*render) (float); bool needsDisplay = false; };
 
     const Plate plates[] =
@@ -417,6 +659,9 @@ namespace
         { "dialog_window", quelmont::gallery::dialogWindow, true },
         { "popup_menus", quelmont::gallery::popupMenus },
         { "tooltips", quelmont::gallery::tooltips },
+        { "control_knobs", controlKnobs },
+        { "sidechain_pads", sidechainPads },
+        { "meters", meters },
     };
 }
 
