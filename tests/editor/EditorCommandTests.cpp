@@ -1,6 +1,5 @@
 #include "EditorTestSupport.h"
 
-
 using namespace quelmont::testing;
 using quelmont::CorvanelEditor;
 namespace qp = quelmont::params;

@@ -28,7 +28,8 @@ TEST_P (FrameRate, ClampedToFiveToOneHundredFramesPerSecond)
 
 INSTANTIATE_TEST_SUITE_P (Rates, FrameRate,
     ::testing::Values (RateCase { 0, 200 }, RateCase { 5, 200 }, RateCase { 25, 40 },
-                       RateCase { 30, 33 }, RateCase { 100, 10 }, RateCase { 1000, 10 }));
+                       RateCase { 30, 33 }, RateCase { 100, 10 }, RateCase { 1000, 10 }),
+    [] (const auto& c) { return "fps" + std::to_string (c.param.fps); });
 
 TEST_F (EditorFixture, FirstOpeningRunsAtTheStoredDefaultRate)
 {
@@ -161,4 +162,38 @@ TEST_F (EditorFixture, ChangedDefaultIsReadAgainByTheKnob)
 
     EXPECT_FALSE (threshold.hasChangeFlags (qp::ChangeBits::defaultChanged));
     EXPECT_EQ (ed.knob.getParameterIndex(), (int) qp::thresholdIndex);
+}
+
+TEST_F (EditorFixture, StoredUserPresetAppearsInThePresetBoxAtTheNextFrame)
+{
+    auto& ed = openEditor();
+    const auto slot = manager().getFactoryPresetCount() + 2;
+    ASSERT_FALSE (ed.presetBox.isItemEnabled (slot + 1));
+
+    state().storeUserPreset (slot, "Gentle Bus");
+    ed.timerTick();
+
+    EXPECT_EQ (ed.presetBox.getItemText (ed.presetBox.indexOfItemId (slot + 1)), "Gentle Bus");
+    EXPECT_TRUE (ed.presetBox.isItemEnabled (slot + 1));
+    EXPECT_EQ (ed.presetBox.getText(), "Gentle Bus");
+}
+
+TEST_F (EditorFixture, KnobsTakeTheDragSettingsAtTheFirstFrameAndWhenTheyChange)
+{
+    state().writeSetting ("sliderIncrement", "mode", "1");
+    auto& ed = openEditor();
+    EXPECT_FALSE (ed.knob.isSteppedMode());
+
+    ed.timerTick();
+    EXPECT_TRUE (ed.knob.isSteppedMode());
+
+    // Read again only when a machine-wide mouse setting changes.
+    state().writeSetting ("sliderIncrement", "mode", "0");
+    ed.timerTick();
+    EXPECT_TRUE (ed.knob.isSteppedMode());
+
+    auto& global = processor->getGlobalSettings();
+    global.getAt (qp::GlobalParamList::mouseSensitivity).setChangeFlags (qp::ChangeBits::editor);
+    ed.timerTick();
+    EXPECT_FALSE (ed.knob.isSteppedMode());
 }

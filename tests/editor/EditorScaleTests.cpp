@@ -2,7 +2,6 @@
 
 #include "params/SettingsFile.h"
 
-
 #include <cmath>
 
 using namespace quelmont::testing;
@@ -43,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P (Steps, UiScale,
                        ScaleCase { 1.5f,  1.5f,  42, 600, 492, "1.50" },
                        ScaleCase { 1.3f,  1.0f,  28, 400, 328, "1.00" },
                        ScaleCase { 2.0f,  1.0f,  28, 400, 328, "1.00" },
-                       ScaleCase { std::nanf (""), 1.0f, 28, 400, 328, "1.00" }));
+                       ScaleCase { std::nanf (""), 1.0f, 28, 400, 328, "1.00" }),
+    [] (const auto& c)
+    {
+        const auto r = c.param.requested;
+        return r == r ? "asked" + std::to_string (juce::roundToInt (r * 100.0f)) : std::string ("askedNaN");
+    });
 
 //==============================================================================
 TEST_P (StoredScale, IsReadWithCommaAndClampedAtConstruction)
@@ -54,7 +58,12 @@ TEST_P (StoredScale, IsReadWithCommaAndClampedAtConstruction)
 
 INSTANTIATE_TEST_SUITE_P (Texts, StoredScale,
     ::testing::Values (StoredCase { "1,25", 1.25f }, StoredCase { "1.75", 1.5f },
-                       StoredCase { "0.5", 1.0f }, StoredCase { "big", 1.0f }));
+                       StoredCase { "0.5", 1.0f }, StoredCase { "big", 1.0f }),
+    [] (const auto& c)
+    {
+        return "text_" + juce::String (c.param.text).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz").toStdString()
+                 + "_" + std::to_string (c.index);
+    });
 
 TEST_F (EditorFixture, FirstOpeningWritesTheMissingSettings)
 {
