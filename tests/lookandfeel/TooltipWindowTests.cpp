@@ -3,6 +3,7 @@
 
 #include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelOverlay.h"
+#include "lookandfeel/LookAndFeelToolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -73,5 +74,6 @@ TEST_P (TooltipPlacement, InsideItsParentComponent)
 
 INSTANTIATE_TEST_SUITE_P (Looks, TooltipPlacement, ::testing::Values (
     LookCase { "overlay", [] { return std::make_unique<quelmont::LookAndFeelOverlay>(); } },
-    LookCase { "context_menu", [] { return std::make_unique<quelmont::LookAndFeelContextMenu>(); } }),
+    LookCase { "context_menu", [] { return std::make_unique<quelmont::LookAndFeelContextMenu>(); } },
+    LookCase { "toolbar", [] { return std::make_unique<quelmont::LookAndFeelToolbar>(); } }),
     [] (const auto& param) { return std::string (param.param.name); });

@@ -17,6 +17,13 @@ juce::Image dialogWindow (float scale);
     a highlighted and an inactive item. */
 juce::Image popupMenus (float scale);
 
+/** The overlay variants: symbol buttons, check boxes, text fields and help-bubble labels. */
+juce::Image overlayVariants (float scale);
+
+/** Toolbar buttons normal, on, pressed and disabled, its symbol buttons, the A/B buttons,
+    the preset box and the toolbar's popup menu. */
+juce::Image toolbar (float scale);
+
 /** The tooltips of each look that draws them. */
 juce::Image tooltips (float scale);
 
