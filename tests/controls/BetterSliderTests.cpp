@@ -234,21 +234,22 @@ TEST_F (KnobFixture, HorizontalWheelDoesNothing)
 
 TEST_F (KnobFixture, ValueBarTakesTheWheelFromItsTextBoxWithoutJumpingToThePointer)
 {
-    // JUCE's mouse-down on a vertical bar puts the value at the pointer; a faked one
-    // would move this bar to the centre row (0.5) before the notch.
-    auto& bar = knobFor (qp::dryWetIndex, juce::Slider::LinearBarVertical);
-    bar.setValue (0.9, juce::dontSendNotification);
+    // JUCE's mouse-down on a vertical bar with a fixed text box puts the value at the
+    // pointer (the centre row here); a faked one would move the bar there first.
+    auto& bar = knobFor (qp::keyHPSlopeIndex, juce::Slider::LinearBarVertical);
+    ASSERT_FALSE (bar.isTextBoxEditable());
+    bar.setValue (0.0, juce::dontSendNotification);
     auto* textBox = bar.getChildComponent (0);
     ASSERT_NE (textBox, nullptr);
 
     GestureRecorder gestures (bar);
     SyntheticMouse mouse (bar);
     mouse.wheel (0.1171875f);                               // straight onto the bar: ignored
-    EXPECT_DOUBLE_EQ (bar.getValue(), 0.9);
+    EXPECT_DOUBLE_EQ (bar.getValue(), 0.0);
     EXPECT_TRUE (gestures.events.empty());
 
-    mouse.wheel (-0.1171875f, {}, false, false, textBox);
-    EXPECT_NEAR (bar.getValue(), 0.9 - 0.01, 1e-7);
+    mouse.wheel (0.1171875f, {}, false, false, textBox);
+    EXPECT_DOUBLE_EQ (bar.getValue(), 1.0 / 3.0);
     EXPECT_EQ (gestures.events, oneGesture);
 }
 

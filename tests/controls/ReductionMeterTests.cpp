@@ -112,6 +112,20 @@ TEST_F (MeterFixture, TotalGainZeroLineFollowsTheGainSettings)
     EXPECT_EQ (display.getMeter().getZeroOffset(), 0.0f);
 }
 
+TEST_F (MeterFixture, OtherDisplayModesAreIgnored)
+{
+    build (1.0f);
+    display.setDisplayMode (1, false);
+    display.setRangeIndex (2, false);
+
+    for (auto mode : { -1, 2, 7 })
+    {
+        display.setDisplayMode (mode, false);
+        EXPECT_EQ (display.getDisplayMode(), 1);
+        EXPECT_EQ (display.getMeter().getPixelsPerDb(), 16.0f);
+    }
+}
+
 //==============================================================================
 TEST_F (MeterFixture, LevelBeyondTheRangeWidensOneStepPerFrameUntilItFits)
 {
