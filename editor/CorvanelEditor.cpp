@@ -117,32 +117,35 @@ CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p)
     readScaleSetting();
 
     tooltipWindow.setName ("tooltip");
+    tooltipWindow.setLookAndFeel (&toolbarLook);
     tooltipWindow.setOpaque (false);
 
-    const auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, const juce::String& tooltip)
+    const auto addButton = [this] (juce::ToggleButton& b, const juce::String& text,
+                                   juce::LookAndFeel& look, const juce::String& tooltip)
     {
         b.setButtonText (text);
+        b.setLookAndFeel (&look);
         b.setTooltip (tooltip);
         b.addListener (this);
         addAndMakeVisible (b);
     };
 
-    addButton (undoButton, glyph (0xf060), {});
-    addButton (redoButton, glyph (0xf061), {});
-    addButton (helpButton, glyph (0xf128), {});
+    addButton (undoButton, glyph (0xf060), symbolLook, {});
+    addButton (redoButton, glyph (0xf061), symbolLook, {});
+    addButton (helpButton, glyph (0xf128), symbolLook, {});
     helpButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFFFA500));
     helpButton.setRepaintsOnMouseActivity (true);
-    addButton (settingsButton, glyph (0xf013), {});
-    addButton (editionPageButton, glyph (0xf004), {});
-    addButton (stateAButton, {}, "State A");
-    addButton (stateBButton, {}, "State B");
-    addButton (copyAToBButton, "A > B", "Copy A to B");
-    addButton (copyBToAButton, "A < B", "Copy B to A");
+    addButton (settingsButton, glyph (0xf013), symbolLook, {});
+    addButton (editionPageButton, glyph (0xf004), symbolLook, {});
+    addButton (stateAButton, {}, stateALook, "State A");
+    addButton (stateBButton, {}, stateBLook, "State B");
+    addButton (copyAToBButton, "A > B", toolbarLook, "Copy A to B");
+    addButton (copyBToAButton, "A < B", toolbarLook, "Copy B to A");
 
     fillPresetBox();
 
-    addButton (presetUpButton, glyph (0xf0d8), {});
-    addButton (presetDownButton, glyph (0xf0d7), {});
+    addButton (presetUpButton, glyph (0xf0d8), symbolLook, {});
+    addButton (presetDownButton, glyph (0xf0d7), symbolLook, {});
 
     curtain.setAlwaysOnTop (true);
     addAndMakeVisible (curtain);
@@ -223,6 +226,7 @@ void CorvanelEditor::fillPresetBox()
 {
     auto& pm = stateController.getParamManager();
 
+    presetBox.setLookAndFeel (&toolbarLook);
     presetBox.setEditableText (false);
     presetBox.setJustificationType (juce::Justification::centredLeft);
 
@@ -476,8 +480,10 @@ void CorvanelEditor::setUiScale (float newScale)
 
 void CorvanelEditor::applyScaleToLookAndFeels()
 {
-    overlayLook->scale = scale;
-    contextMenuLook.scale = scale;
+    using Looks = std::initializer_list<juce::ScalableLookAndFeel*>;
+
+    for (auto* look : Looks { &toolbarLook, &stateALook, &stateBLook, &symbolLook, overlayLook.get(), &contextMenuLook })
+        look->scale = scale;
 
     for (auto* slider : sliders)
         slider->setScale (scale);

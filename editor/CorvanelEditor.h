@@ -5,6 +5,7 @@
 #include "PresetComboBox.h"
 #include "controls/BetterSlider.h"
 #include "lookandfeel/LookAndFeelContextMenu.h"
+#include "lookandfeel/LookAndFeelToolbar.h"
 #include "lookandfeel/SharedOverlayLook.h"
 #include "processor/CorvanelAudioProcessor.h"
 
@@ -33,6 +34,10 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
 {
     // Declared first, so they outlive every component that draws with them. The
     // overlay look is the process-wide one, the default while any editor lives.
+    LookAndFeelToolbar toolbarLook;
+    LookAndFeelToolbarAB stateALook;
+    LookAndFeelToolbarBA stateBLook;
+    LookAndFeelToolbarSymbol symbolLook;
     std::shared_ptr<LookAndFeelOverlay> overlayLook { SharedOverlayLook::acquire() };
     LookAndFeelContextMenu contextMenuLook;
 
