@@ -6,6 +6,7 @@
 #include "lookandfeel/LookAndFeelToolbar.h"
 #include "lookandfeel/SharedFonts.h"
 #include "lookandfeel/SharedOverlayLook.h"
+#include "overlays/NVQDialog.h"
 
 namespace quelmont::gallery
 {
@@ -131,15 +132,61 @@ juce::Image alertBoxes (float s)
     return image;
 }
 
+namespace
+{
+    /** A dialog overlay like the name dialogs: a caption line and two push buttons. */
+    class SampleDialog : public WindowOverlay
+    {
+    public:
+        SampleDialog() : WindowOverlay ("Rename instance")
+        {
+            for (auto* b : { &ok, &cancel })
+            {
+                b->setLookAndFeel (&overlayLookAndFeel);
+                addAndMakeVisible (*b);
+            }
+        }
+
+        ~SampleDialog() override
+        {
+            for (auto* b : { &ok, &cancel })
+                b->setLookAndFeel (nullptr);
+        }
+
+        void setScale (float newScale) override
+        {
+            WindowOverlay::setScale (newScale);
+            setSize (panelWidth, panelHeight);
+        }
+
+        void resized() override
+        {
+            WindowOverlay::resized();
+            overlayLookAndFeel.scale = scale;
+            cancel.setBounds (panelWidth - margin - scaled (80), panelHeight - margin - scaled (24), scaled (80), scaled (24));
+            ok.setBounds (cancel.getX() - scaled (90), cancel.getY(), scaled (80), scaled (24));
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            WindowOverlay::paint (g);
+            drawTextLine (g, "Name of this instance:", contentX, margin, contentWidth, scaled (24), false,
+                          juce::Justification::centredLeft, false, {}, 14.0f * scale);
+            drawTextBlock (g, "Other instances see this name in their own\nlists; it is saved with the project.",
+                           contentX, margin + scaled (60), contentWidth, juce::Colour (0xff333333));
+        }
+
+    private:
+        juce::TextButton ok { "Rename" }, cancel { "Cancel" };
+    };
+}
+
 juce::Image dialogWindow (float s)
 {
     const auto look = SharedOverlayLook::acquire();
     look->scale = s;
 
-    juce::DocumentWindow window ("Rename instance", juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, false);
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight ((int) (30.5f * s));
-    window.setSize (px (422, s), px (200, s) + window.getTitleBarHeight());
+    NVQDialog window ("Rename instance", std::make_unique<SampleDialog>().release(), s);
 
     juce::Image image (juce::Image::ARGB, window.getWidth() + 40, window.getHeight() + 40, true);
     juce::Graphics g (image);

@@ -1,0 +1,89 @@
+#include "NVQDialog.h"
+
+namespace quelmont
+{
+
+NVQDialog::NVQDialog (const juce::String& title, WindowOverlay* content, float initialScale)
+    : juce::DocumentWindow (title, juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, true)
+{
+    setResizable (false, false);
+    applyScale (initialScale);
+
+    content->setScale (initialScale);
+    content->setBufferedToImage (true);
+
+    setTitleBarTextCentred (false);
+    setUsingNativeTitleBar (false);
+    setContentOwned (content, true);
+
+    setResizable (false, false);
+    setDropShadowEnabled (true);
+    setOpaque (true);
+
+    // Brought up over the host's windows once, then left to the window system.
+    setAlwaysOnTop (true);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+    enterModalState (false, nullptr, false);
+    setAlwaysOnTop (false);
+}
+
+NVQDialog::~NVQDialog()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    listeners.clear();
+}
+
+void NVQDialog::setScale (float newScale)
+{
+    if (! std::equal_to<float>() (newScale, scale))
+        applyScale (newScale);
+}
+
+void NVQDialog::applyScale (float newScale)
+{
+    scale = newScale;
+    setTitleBarHeight ((int) (30.5f * newScale));
+    resized();
+    repaint (getTitleBarArea());
+    resized();
+}
+
+void NVQDialog::addListener (Listener* listener)
+{
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void NVQDialog::removeListener (Listener* listener)
+{
+    listeners.removeAllInstancesOf (listener);
+}
+
+void NVQDialog::closeButtonPressed()
+{
+    // Last registered first; a listener may remove others or delete the window.
+    const juce::Component::SafePointer<NVQDialog> alive (this);
+    auto i = listeners.size();
+
+    while (alive != nullptr && i > 0)
+    {
+        --i;
+
+        if (i >= listeners.size())
+        {
+            i = listeners.size() - 1;
+
+            if (i < 0)
+                break;
+        }
+
+        listeners.getUnchecked (i)->dialogClosed (this);
+    }
+}
+
+int NVQDialog::getDesktopWindowStyleFlags() const
+{
+    return juce::DocumentWindow::getDesktopWindowStyleFlags() & ~juce::ComponentPeer::windowAppearsOnTaskbar;
+}
+
+} // namespace quelmont
