@@ -186,6 +186,7 @@ CorvanelEditor::~CorvanelEditor()
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
+    dialog.reset();
     closeOverlay();
     closeInfoBanner();
     removeKeyListener (this);
@@ -475,6 +476,12 @@ void CorvanelEditor::setUiScale (float newScale)
     if (banner != nullptr)
         banner->setScale (scale);
 
+    if (dialog != nullptr)
+    {
+        dialog->setScale (scale);
+        dialogOverlay->setScale (scale);
+    }
+
     repaint();
 }
 
@@ -532,13 +539,77 @@ void CorvanelEditor::showPresetOverlay (int menuResult)
             notifyAndFlush();
             break;
 
+        case 2:
+            openNewUserPresetDialog ({});
+            break;
+
+        case 3:
+        {
+            auto overlay = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", &stateController);
+            overlay->setPresetName (stateController.getCurrentPresetName());
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
+        case 4:
+        {
+            auto overlay = std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET");
+            overlay->presetIndex = stateController.getParamManager().currentPreset;
+            overlay->presetName = stateController.getCurrentPresetName();
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
         case 5:     copyStateToClipboard(); break;
         case 6:     pasteStateFromClipboard(); break;
+
+        case 7:
+        {
+            auto overlay = std::make_unique<SharePresetOverlay> ("SHARE PRESET");
+            overlay->setStateText (createStateText());
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
+        case 8:     openOverlayDialog (std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET")); break;
+        case 9:     openOverlayDialog (std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET")); break;
         case 20:    setUiScale (1.0f); break;
         case 21:    setUiScale (1.25f); break;
         case 22:    setUiScale (1.5f); break;
+        case 99:    openOverlayDialog (std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", &corvanelProcessor)); break;
         default:    break;
     }
+}
+
+void CorvanelEditor::openNewUserPresetDialog (const juce::String& name)
+{
+    if (stateController.findFreeUserSlotLocked() == -1)
+    {
+        openOverlayDialog (std::make_unique<CannotCreatePresetOverlay> ("ALL USER PRESET SLOTS IN USE"));
+        return;
+    }
+
+    auto overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", &stateController);
+    overlay->setPresetName (name);
+    openOverlayDialog (std::move (overlay));
+}
+
+void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
+{
+    dialog.reset();
+    dialogOverlay = overlay.get();
+    const auto title = overlay->getTitle();
+    dialog = std::make_unique<NVQDialog> (title, overlay.release(), scale);
+    dialog->centreAroundComponent (this, dialog->getWidth(), dialog->getHeight());
+    dialogOverlay->addChangeListener (this);
+    dialogOverlay->addActionListener (this);
+    dialog->addListener (this);
+}
+
+void CorvanelEditor::dialogClosed (NVQDialog* closed)
+{
+    if (closed == dialog.get())
+        dialog.reset();
 }
 
 //==============================================================================
@@ -584,6 +655,10 @@ void CorvanelEditor::importStateText (const juce::String& text)
     stateController.importPresetXml (*element);
     corvanelProcessor.notifyHostOfChangedParameters();
     applyPendingParameterChanges();
+
+    // The values are applied first; the dialog only offers to keep them as a preset.
+    if (element->hasAttribute ("_preset_name"))
+        openNewUserPresetDialog (element->getStringAttribute ("_preset_name"));
 }
 
 //==============================================================================
@@ -638,6 +713,10 @@ void CorvanelEditor::buttonClicked (juce::Button* b)
     else if (b == &helpButton)
     {
         toggleHelpLayer();
+    }
+    else if (b == &settingsButton)
+    {
+        openSettings();
     }
     else if (b == &editionPageButton)
     {
@@ -731,6 +810,10 @@ void CorvanelEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
         closeInfoBanner();
     else if (helpLayer != nullptr && source == helpLayer.get())
         closeOverlay();
+
+    // An overlay's action message arrives before its close request, so the dialog
+    // is still there while the action is handled.
+    dialog.reset();
 }
 
 void CorvanelEditor::sliderValueChanged (juce::Slider* s)
@@ -783,7 +866,50 @@ void CorvanelEditor::comboBoxChanged (juce::ComboBox* c)
 
 void CorvanelEditor::actionListenerCallback (const juce::String& message)
 {
-    if (message == "revertDefaultPresetOverlay_revert")
+    auto* overlay = getDialogOverlay();
+
+    if (message.startsWith ("changeSettings_"))
+    {
+        if (auto* page = dynamic_cast<SettingsOverlay*> (overlay))
+            handleSettingsMessage (message, *page);
+    }
+    else if (message == "addUserPresetOverlay_add")
+    {
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (overlay))
+        {
+            const auto slot = stateController.findFreeUserSlotLocked();
+
+            if (slot != -1)
+            {
+                stateController.storeUserPreset (slot, add->presetName);
+                corvanelProcessor.flushParameterChanges();
+            }
+        }
+    }
+    else if (message == "overwriteUserPresetOverlay_add")
+    {
+        if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (overlay))
+        {
+            const auto renamed = overwrite->presetName != stateController.getCurrentPresetName();
+
+            if (renamed)
+                stateController.renamePreset (stateController.getParamManager().currentPreset, overwrite->presetName);
+
+            stateController.overwriteCurrentPreset();
+
+            if (renamed)
+                corvanelProcessor.flushParameterChanges();
+        }
+    }
+    else if (message == "deleteUserPresetOverlay_delete")
+    {
+        if (dynamic_cast<DeleteUserPresetOverlay*> (overlay) != nullptr)
+        {
+            stateController.deleteCurrentUserPreset();
+            notifyAndFlush();
+        }
+    }
+    else if (message == "revertDefaultPresetOverlay_revert")
     {
         stateController.revertDefaultPreset();
         corvanelProcessor.notifyHostOfChangedParameters();
@@ -796,6 +922,79 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
     {
         juce::URL (productPageAddress).launchInDefaultBrowser();
     }
+}
+
+void CorvanelEditor::handleSettingsMessage (const juce::String& message, SettingsOverlay& page)
+{
+    using Global = params::GlobalParamList;
+
+    if (message == "changeSettings_scale")
+    {
+        setUiScale (page.getScale());
+    }
+    else if (message == "changeSettings_framerate")
+    {
+        setFrameRate (page.getFramerate());
+    }
+    else if (message == "changeSettings_sliderMode")
+    {
+        setGlobalSettings ({ { Global::sliderMode, page.isLinearMode() ? 1.0 : 0.0 } });
+    }
+    else if (message == "changeSettings_sliderIncrementMode")
+    {
+        stateController.writeSetting ("sliderIncrement", "mode", page.getIncrementToggle() ? "0" : "1");
+        sliderSettingsPending = true;
+    }
+    else if (message == "changeSettings_mouseSensitivity")
+    {
+        setGlobalSettings ({ { Global::mouseSensitivity, page.getSensitivity() } });
+    }
+    else if (message == "changeSettings_checkForUpdate")
+    {
+        const auto on = page.isCheckForUpdate() ? 1.0 : 0.0;
+        setGlobalSettings ({ { Global::checkForUpdate, on }, { Global::showUpdateNotifications, on } });
+    }
+    else if (message == "changeSettings_useHighestQualityRendering")
+    {
+        corvanelProcessor.setAlwaysHighestQuality (page.isHighestQuality());
+    }
+}
+
+void CorvanelEditor::setGlobalSettings (std::initializer_list<std::pair<int, double>> settings)
+{
+    auto& global = corvanelProcessor.getGlobalSettings();
+
+    for (const auto& [index, value] : settings)
+    {
+        auto& setting = global.getAt (index);
+        setting.setNormalisedValue (setting.valueToNormalised (value), true, params::ChangeBits::valueChanged);
+    }
+
+    global.save();
+}
+
+void CorvanelEditor::openSettings()
+{
+    using Global = params::GlobalParamList;
+    auto& global = corvanelProcessor.getGlobalSettings();
+
+    juce::String mode;
+    stateController.readSetting ("sliderIncrement", "mode", mode);
+
+    SettingsOverlay::Values values;
+    values.sliderMode = global.getIntValue (Global::sliderMode);
+    values.sensitivity = global.getIntValue (Global::mouseSensitivity);
+    values.incrementMode = mode.getIntValue();
+    values.checkForUpdate = global.getIntValue (Global::checkForUpdate) != 0;
+    values.scale = scale;
+    values.latencySamples = corvanelProcessor.getLatencySamples();
+    values.sampleRate = corvanelProcessor.getCurrentSampleRate();
+    values.highestQuality = corvanelProcessor.isAlwaysHighestQuality();
+    values.framerate = (int) (1000 / juce::jmax (1u, frameThread.getInterval()));
+
+    auto page = std::make_unique<SettingsOverlay> ("SETTINGS");
+    page->setValues (values);
+    openOverlayDialog (std::move (page));
 }
 
 bool CorvanelEditor::keyPressed (const juce::KeyPress& key, juce::Component*)

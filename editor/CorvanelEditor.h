@@ -1,8 +1,13 @@
 #pragma once
 
-#include "DynamicHelpOverlay.h"
-#include "InfoBanner.h"
-#include "PresetComboBox.h"
+#include "overlays/ConfirmationDialogs.h"
+#include "overlays/DynamicHelpOverlay.h"
+#include "overlays/InfoBanner.h"
+#include "overlays/NVQDialog.h"
+#include "overlays/NameDialogs.h"
+#include "overlays/PresetComboBox.h"
+#include "overlays/SettingsOverlay.h"
+#include "overlays/SharePresetOverlay.h"
 #include "controls/BetterSlider.h"
 #include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelToolbar.h"
@@ -30,7 +35,8 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::ComboBox::Listener,
                        public juce::ChangeListener,
                        public juce::KeyListener,
-                       public juce::ActionListener
+                       public juce::ActionListener,
+                       public NVQDialog::Listener
 {
     // Declared first, so they outlive every component that draws with them. The
     // overlay look is the process-wide one, the default while any editor lives.
@@ -130,6 +136,12 @@ public:
                          int timeoutMs, bool closesOnRestart);
     void closeInfoBanner();
     InfoBanner* getInfoBanner() const noexcept              { return banner.get(); }
+    /** Shows the overlay in a new dialog window centred over the editor, in place of
+        the open one. */
+    void openOverlayDialog (std::unique_ptr<WindowOverlay>);
+    NVQDialog* getDialog() const noexcept                   { return dialog.get(); }
+    /** The overlay in the open dialog window, or null. */
+    WindowOverlay* getDialogOverlay() const noexcept        { return dialog != nullptr ? dialogOverlay : nullptr; }
 
     /** The menus' modal callback: reaches the editor only while it exists. */
     static void onPresetMenuResult (int result, juce::Component* target);
@@ -150,6 +162,7 @@ public:
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void actionListenerCallback (const juce::String&) override;
+    void dialogClosed (NVQDialog*) override;
 
     //==== the toolbar ==========================================================
     juce::ToggleButton undoButton, redoButton, helpButton, settingsButton, editionPageButton,
@@ -189,6 +202,8 @@ protected:
     std::unique_ptr<DynamicHelpOverlay> helpLayer;
     std::unique_ptr<InfoBanner> banner;
     bool bannerClosesOnRestart = false;
+    std::unique_ptr<NVQDialog> dialog;
+    WindowOverlay* dialogOverlay = nullptr;   // owned by the dialog window
 
 private:
     //==============================================================================
@@ -202,6 +217,11 @@ private:
     void followSliderSettings();
     void refreshChangedDefaults();
     void toggleHelpLayer();
+    void openSettings();
+    void openNewUserPresetDialog (const juce::String& name);
+    void handleSettingsMessage (const juce::String& message, SettingsOverlay&);
+    /** Machine-wide settings by index and plain value, then "global.conf" saved once. */
+    void setGlobalSettings (std::initializer_list<std::pair<int, double>>);
     /** Host notification and flush after a command that changed something. */
     void notifyAndFlush();
 

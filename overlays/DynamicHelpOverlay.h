@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/ScalableComp.h"
+#include "AbstractOverlay.h"
 
 namespace quelmont
 {
@@ -22,9 +22,7 @@ struct HelpZone
     registers, which clicks pass through. For now it holds the zones only; the help
     bubbles come with the help texts.
 */
-class DynamicHelpOverlay : public ScalableComp,
-                           public juce::ChangeBroadcaster,
-                           public juce::ActionBroadcaster
+class DynamicHelpOverlay : public AbstractOverlay
 {
 public:
     DynamicHelpOverlay()                                    { setInterceptsMouseClicks (false, false); }

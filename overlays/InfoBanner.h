@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/ScalableComp.h"
+#include "AbstractOverlay.h"
 
 namespace quelmont
 {
@@ -12,9 +12,7 @@ namespace quelmont
     asks to be closed when that has passed. For now drawn plainly; its close glyph
     and engraved text come with the other overlays.
 */
-class InfoBanner : public ScalableComp,
-                   public juce::ChangeBroadcaster,
-                   public juce::ActionBroadcaster,
+class InfoBanner : public AbstractOverlay,
                    private juce::Timer
 {
 public:
