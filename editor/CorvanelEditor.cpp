@@ -30,6 +30,7 @@ namespace
 
     constexpr const char* editionPageAddress = "https://www.corvanel.com/nvq-quelmont-ve";
     constexpr const char* productPageAddress = "https://www.corvanel.com/nvq-quelmont";
+    constexpr const char* versionQueryAddress = "https://www.corvanel.com/api/version.php";
 
     juce::String glyph (juce::juce_wchar codePoint)     { return juce::String::charToString (codePoint); }
 
@@ -113,6 +114,7 @@ CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p)
 {
     readVersionSettings();
     setOpaque (true);
+    versionFetcher.addListener (this);
     toolbarHeight = scaled (28, scale);
     readScaleSetting();
 
@@ -275,6 +277,8 @@ void CorvanelEditor::timerTick()
             curtain.setAlpha (0.5f);
         else if (frameCount == 4)
             removeChildComponent (&curtain);
+        else if (frameCount == 30 && corvanelProcessor.getGlobalSettings().getIntValue (params::GlobalParamList::checkForUpdate) == 1)
+            startUpdateCheck();
     }
 
     followScaleSetting();
@@ -302,6 +306,15 @@ void CorvanelEditor::timerTick()
 
     refreshChangedDefaults();
     corvanelProcessor.sendRequests();
+}
+
+void CorvanelEditor::startUpdateCheck()
+{
+    versionFetcher.request (juce::URL (versionQueryAddress).withParameter ("p", CorvanelAudioProcessor::productName));
+}
+
+void CorvanelEditor::loadFailed (AsyncUrl&, const juce::String&)
+{
 }
 
 void CorvanelEditor::followScaleSetting()
@@ -917,6 +930,10 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
     else if (message == "overwriteDefaultPresetOverlay_overwrite")
     {
         stateController.storeAsDefault();
+    }
+    else if (message == "infoOverlay_checkForUpdate")
+    {
+        startUpdateCheck();
     }
     else if (message == "updateNotificationBanner_download")
     {

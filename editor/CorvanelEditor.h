@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlays/AsyncUrl.h"
 #include "overlays/ConfirmationDialogs.h"
 #include "overlays/DynamicHelpOverlay.h"
 #include "overlays/InfoBanner.h"
@@ -36,7 +37,8 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::ChangeListener,
                        public juce::KeyListener,
                        public juce::ActionListener,
-                       public NVQDialog::Listener
+                       public NVQDialog::Listener,
+                       public AsyncUrl::Listener
 {
     // Declared first, so they outlive every component that draws with them. The
     // overlay look is the process-wide one, the default while any editor lives.
@@ -108,6 +110,14 @@ public:
     float getUiScale() const noexcept                   { return scale; }
     LookAndFeelOverlay& getOverlayLook() const noexcept { return *overlayLook; }
     int getToolbarHeight() const noexcept               { return toolbarHeight; }
+
+    //==== update check =========================================================
+    /** Asks the maker's server for the product's latest version. */
+    void startUpdateCheck();
+    const AsyncUrl& getVersionFetcher() const noexcept  { return versionFetcher; }
+    /** A failed query is for the settings page's status line only, which the page
+        does not have yet; nothing else shows it. */
+    void loadFailed (AsyncUrl&, const juce::String& status) override;
 
     //==== the state as text ====================================================
     /** This product's state element with the current values, on one line. */
@@ -226,6 +236,7 @@ private:
     void notifyAndFlush();
 
     TimerThread frameThread;
+    AsyncUrl versionFetcher;
     std::atomic<int> busyCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelEditor)

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
     ActionCase { "revertDefault", "revertDefaultPresetOverlay_revert",
         [] (TestEditor&, EditorFixture& f) { table (f).state().storeAsDefault(); },
         [] (TestEditor&, EditorFixture& f) { EXPECT_FALSE (table (f).manager().workingBank[0].inUse); } },
+    ActionCase { "checkForUpdate", "infoOverlay_checkForUpdate",
+        nothing,
+        [] (TestEditor& ed, EditorFixture&) { EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), 1); } },
     ActionCase { "renameIsLeftToTheDialog", "editInstanceNamerOverlay_rename",
         nothing,
         [] (TestEditor&, EditorFixture& f)

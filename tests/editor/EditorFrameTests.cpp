@@ -197,3 +197,36 @@ TEST_F (EditorFixture, KnobsTakeTheDragSettingsAtTheFirstFrameAndWhenTheyChange)
     ed.timerTick();
     EXPECT_FALSE (ed.knob.isSteppedMode());
 }
+
+//==============================================================================
+TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
+{
+    for (const bool allowed : { true, false })
+    {
+        auto& global = processor->getGlobalSettings();
+        auto& check = global.getAt (qp::GlobalParamList::checkForUpdate);
+        check.setNormalisedValue (check.valueToNormalised (allowed ? 1.0 : 0.0), true, qp::ChangeBits::valueChanged);
+
+        auto& ed = openEditor();
+        ed.setFrameRate (5);
+
+        for (int i = 0; i < 29; ++i)
+            ed.timerTick();
+
+        EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), 0);
+
+        for (int i = 0; i < 60; ++i)
+            ed.timerTick();
+
+        EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), allowed ? 1 : 0);
+
+        if (allowed)
+        {
+            const auto url = ed.getVersionFetcher().getLastRequest();
+            EXPECT_TRUE (url.toString (false).endsWith ("/api/version.php"));
+            EXPECT_EQ (url.getParameterValues(), juce::StringArray { "NVQ Quelmont" });
+        }
+
+        editor.reset();
+    }
+}
