@@ -127,16 +127,12 @@ void LookAndFeelContextMenu::drawButtonText (juce::Graphics& g, juce::TextButton
 {
     const auto font = SharedFonts::getRegularFont (14.0f);
     const auto w = button.getWidth(), h = button.getHeight();
-    const auto inset = juce::jmin (4, juce::roundToInt (0.3f * (float) h));
+    const auto inset = buttonTextInset (h);
     const auto fontH = juce::roundToInt (0.6f * font.getHeight());
     const auto corner = juce::jmin (w, h) / 2;
     const auto left = juce::jmin (fontH, 2 + corner / (button.isConnectedOnLeft() ? 4 : 2));
     const auto right = juce::jmin (fontH, 2 + corner / (button.isConnectedOnRight() ? 4 : 2));
-    auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
-                                                             : juce::TextButton::textColourOffId);
-
-    if (! button.isEnabled())
-        colour = colour.withMultipliedAlpha (0.5f);
+    const auto colour = buttonTextColour (button);
 
     g.setFont (font);
     g.setColour (engraving);

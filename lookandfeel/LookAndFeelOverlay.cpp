@@ -44,18 +44,6 @@ namespace
         return { juce::Colour (0xffeaeaea), juce::Colour (0xffdddddd) };
     }
 
-    juce::Colour buttonTextColour (const juce::Button& button)
-    {
-        const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
-                                                                       : juce::TextButton::textColourOffId);
-        return button.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
-    }
-
-    int textInset (int height)
-    {
-        return juce::jmin (4, juce::roundToInt (0.3f * (float) height));
-    }
-
     void fillEllipse (juce::Graphics& g, float x, float y, float w, float h)
     {
         g.fillEllipse (nonNegative (x, y, w, h));
@@ -115,7 +103,7 @@ void LookAndFeelOverlay::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
 void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool isDown)
 {
-    const auto inset = textInset (button.getHeight());
+    const auto inset = buttonTextInset (button.getHeight());
     const auto down = isDown ? 1 : 0;
     const auto width = button.getWidth() - 2;
     const auto height = button.getHeight() - 2 * inset;

@@ -35,18 +35,6 @@ namespace
             lf.setColour (row.id, juce::Colour (row.argb));
     }
 
-    juce::Colour buttonTextColour (const juce::Button& button)
-    {
-        const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
-                                                                       : juce::TextButton::textColourOffId);
-        return button.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
-    }
-
-    int textInset (int height)
-    {
-        return juce::jmin (4, juce::roundToInt (0.3f * (float) height));
-    }
-
     juce::Font iconFont (float height)
     {
         juce::Font font (getIconTypeface());
@@ -68,7 +56,7 @@ namespace
 //==============================================================================
 void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool isDown)
 {
-    const auto inset = textInset (button.getHeight());
+    const auto inset = buttonTextInset (button.getHeight());
     const auto y = inset + (isDown ? 1 : 0);
     const auto width = button.getWidth() - 2, height = button.getHeight() - 2 * inset;
 
@@ -82,7 +70,7 @@ void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButt
 void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     const ScopedDimming dimming (g, ! button.isEnabled());
-    const auto inset = textInset (button.getHeight());
+    const auto inset = buttonTextInset (button.getHeight());
 
     g.setFont (iconFont ((isSmallGlyph (button.getButtonText()) ? 10.0f : 11.0f) * scale));
     g.setColour (buttonTextColour (button));

@@ -26,11 +26,6 @@ namespace
 
     const juce::Colour engraving { 0x55000000 };
 
-    int textInset (int height)
-    {
-        return juce::jmin (4, juce::roundToInt (0.3f * (float) height));
-    }
-
     juce::Font iconFont (float height)
     {
         juce::Font font (getIconTypeface());
@@ -108,17 +103,10 @@ void LookAndFeelToolbar::drawButtonShape (juce::Graphics& g, float x, float y, f
     layer (nonNegative (x + 2.0f, y + 2.0f, w - 4.0f, h - 3.0f), 4, 2.0f, h - 3.0f);   // inner
 }
 
-juce::Colour LookAndFeelToolbar::textColourOf (const juce::Button& button)
-{
-    const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
-                                                                   : juce::TextButton::textColourOffId);
-    return button.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
-}
-
 void LookAndFeelToolbar::drawEngravedText (juce::Graphics& g, const juce::String& text, int width, int height,
                                            juce::Colour shadow, juce::Colour colour, int offsetX)
 {
-    const auto inset = textInset (height);
+    const auto inset = buttonTextInset (height);
     g.setColour (shadow);
     g.drawFittedText (text, 2 + offsetX, inset + 1, width - 2, height - 2 * inset, juce::Justification::centred, 2, 0.0f);
     g.setColour (colour);
@@ -136,7 +124,7 @@ void LookAndFeelToolbar::drawButtonBackground (juce::Graphics& g, juce::Button& 
 void LookAndFeelToolbar::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (SharedFonts::getRegularFont (14.0f * scale));
-    drawEngravedText (g, button.getButtonText(), button.getWidth(), button.getHeight(), engraving, textColourOf (button));
+    drawEngravedText (g, button.getButtonText(), button.getWidth(), button.getHeight(), engraving, buttonTextColour (button));
 }
 
 void LookAndFeelToolbar::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool isDown)
@@ -146,7 +134,7 @@ void LookAndFeelToolbar::drawToggleButton (juce::Graphics& g, juce::ToggleButton
                      isDown || button.getToggleState(), button.isEnabled(),
                      button.findColour (juce::TextButton::buttonColourId));
     g.setFont (SharedFonts::getRegularFont (14.0f * scale));
-    drawEngravedText (g, button.getButtonText(), button.getWidth(), button.getHeight(), engraving, textColourOf (button));
+    drawEngravedText (g, button.getButtonText(), button.getWidth(), button.getHeight(), engraving, buttonTextColour (button));
 }
 
 void LookAndFeelToolbar::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
@@ -344,7 +332,7 @@ void LookAndFeelToolbarSymbol::drawToggleButton (juce::Graphics& g, juce::Toggle
                      button.isEnabled(), button.findColour (juce::TextButton::buttonColourId));
     g.setFont (iconFont (glyphHeight (button.getButtonText()) * scale));
     drawEngravedText (g, button.getButtonText(), button.getWidth(), button.getHeight(),
-                      juce::Colour (0x99000000), textColourOf (button));
+                      juce::Colour (0x99000000), buttonTextColour (button));
 }
 
 void LookAndFeelToolbar::drawStateLetters (juce::Graphics& g, juce::ToggleButton& button, bool isDown, bool emphasiseA)

@@ -74,9 +74,6 @@ protected:
     static void drawEngravedText (juce::Graphics&, const juce::String& text, int width, int height,
                                   juce::Colour shadow, juce::Colour colour, int offsetX = 0);
 
-    /** The button's text colour for its toggle state, at half alpha when disabled. */
-    static juce::Colour textColourOf (const juce::Button&);
-
     /** The A/B buttons: the letters A and B, (int) (5.5 × scale) either side of the centre,
         one in white and the other in half-transparent white; pressed only while held. */
     void drawStateLetters (juce::Graphics&, juce::ToggleButton&, bool isDown, bool emphasiseA);

@@ -11,24 +11,39 @@ namespace quelmont
     The framework's Graphics::setOpacity only lasts until the next setColour, so a
     disabled control is drawn into a transparency layer instead: shapes, gradients
     and text all come out at half their alpha, and overlapping parts do not add up.
+    Like setting an opacity, and unlike multiplying one, a dimmed part inside a dimmed
+    control (the plate of a disabled check box) stays at the same opacity.
+    Message thread only.
 */
 class ScopedDimming
 {
 public:
     ScopedDimming (juce::Graphics& graphics, bool dimmed, float opacity = 0.5f)
-        : g (graphics), active (dimmed)
+        : g (graphics), active (dimmed && depth() == 0)
     {
         if (active)
+        {
+            ++depth();
             g.beginTransparencyLayer (opacity);
+        }
     }
 
     ~ScopedDimming()
     {
         if (active)
+        {
             g.endTransparencyLayer();
+            --depth();
+        }
     }
 
 private:
+    static int& depth()
+    {
+        static int layers = 0;
+        return layers;
+    }
+
     juce::Graphics& g;
     const bool active;
 
@@ -49,6 +64,20 @@ inline juce::Rectangle<int> placeTooltip (juce::Point<int> position, int offset,
         return tip;
 
     return tip.constrainedWithin (parentArea);
+}
+
+/** The vertical inset of a button's text: 30 % of the button's height, at most 4. */
+inline int buttonTextInset (int height)
+{
+    return juce::jmin (4, juce::roundToInt (0.3f * (float) height));
+}
+
+/** The button's text colour for its toggle state, at half alpha when disabled. */
+inline juce::Colour buttonTextColour (const juce::Button& button)
+{
+    const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                   : juce::TextButton::textColourOffId);
+    return button.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
 }
 
 /** A rectangle of which a negative width or height is taken as 0. */

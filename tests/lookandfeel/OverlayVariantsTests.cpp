@@ -161,6 +161,25 @@ TEST_F (OverlayVariants, CheckBoxFollowsTheComponentsEnabledStateNotTheArgument)
             ASSERT_EQ (told.canvas.getPixelAt (x, y), plain.canvas.getPixelAt (x, y)) << x << "," << y;
 }
 
+TEST_F (OverlayVariants, DisabledCheckBoxIsAtHalfOpacityNotAQuarter)
+{
+    juce::Component parent;
+    juce::ToggleButton toggle ("Snap");
+    parent.addAndMakeVisible (toggle);
+    toggle.setSize (100, 24);
+
+    auto plateAlpha = [&]
+    {
+        const auto drawn = record (100, 24, [&] (juce::Graphics& g) { checkbox.drawToggleButton (g, toggle, false, false); });
+        return (int) drawn.canvas.getPixelAt (7, 12).getAlpha();   // the middle of the plate
+    };
+
+    const auto enabled = plateAlpha();
+    parent.setEnabled (false);
+    EXPECT_EQ (enabled, 255);
+    EXPECT_NEAR (plateAlpha(), 128, 2);
+}
+
 //==============================================================================
 TEST_F (OverlayVariants, ColourRowsThatDiffer)
 {
