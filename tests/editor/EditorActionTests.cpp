@@ -18,6 +18,8 @@ namespace
         std::function<void (TestEditor&, EditorFixture&)> check;
     };
 
+    void PrintTo (const ActionCase& c, std::ostream* os)     { *os << c.message; }
+
     class ActionTable : public EditorFixture,
                         public ::testing::WithParamInterface<ActionCase>
     {

@@ -11,6 +11,8 @@ namespace
 {
     struct RateCase { int fps; unsigned int intervalMs; };
 
+    void PrintTo (const RateCase& c, std::ostream* os)      { *os << c.fps << " fps"; }
+
     class FrameRate : public EditorFixture,
                       public ::testing::WithParamInterface<RateCase> {};
 

@@ -16,6 +16,9 @@ namespace
 
     struct StoredCase { const char* text; float scale; };
 
+    void PrintTo (const ScaleCase& c, std::ostream* os)     { *os << "scale " << c.requested; }
+    void PrintTo (const StoredCase& c, std::ostream* os)    { *os << "stored \"" << c.text << "\""; }
+
     class StoredScale : public EditorFixture,
                         public ::testing::WithParamInterface<StoredCase> {};
 }
