@@ -299,8 +299,6 @@ void CorvanelEditor::timerTick()
     if (corvanelProcessor.takeEditorWasOpen() && bannerClosesOnRestart)
         closeInfoBanner();
 
-    bannerCounter = (bannerCounter + 1) % 200;
-
     if (helpLayer != nullptr)
         buildHelpZones (*helpLayer);
 

@@ -198,8 +198,7 @@ protected:
     CorvanelAudioProcessor& corvanelProcessor;
     params::StateController& stateController;
 
-    juce::String latestVersion { productVersion };
-    bool updateAvailable = false;
+    juce::String latestVersion { productVersion };   // for the update banner
     int leftInset = 0, rightInset = 0;
     float scale = 1.0f;
     int toolbarHeight = 28;
@@ -208,7 +207,7 @@ protected:
     bool sliderSettingsPending = true;
     bool isDragging = false;
     int presetBoxWidth = -1;
-    int frameCount = 0, bannerCounter = 0;
+    int frameCount = 0;
     std::unique_ptr<DynamicHelpOverlay> helpLayer;
     std::unique_ptr<InfoBanner> banner;
     bool bannerClosesOnRestart = false;
