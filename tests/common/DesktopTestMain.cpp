@@ -30,7 +30,9 @@ int main (int argc, char** argv)
     if (::testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    if (! quelmont::testing::createWindowManagerAtoms())
+    const quelmont::testing::BareXServer server;
+
+    if (! server.hasDisplay())
     {
         std::fprintf (stderr, "no X display: run this program under xvfb-run -a\n");
         return 1;

@@ -676,7 +676,8 @@ int main (int argc, char* argv[])
     }
 
     // Windows need an X display with the atoms a window manager would have made.
-    const auto hasDisplay = quelmont::testing::createWindowManagerAtoms();
+    const quelmont::testing::BareXServer server;
+    const auto hasDisplay = server.hasDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
 
