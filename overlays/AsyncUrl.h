@@ -27,16 +27,17 @@ public:
 
     void request (const juce::URL& url)
     {
-        lastRequest = url;
+        // Kept as text: JUCE's URL assignment copies an empty post-data block from null.
+        lastRequest = url.toString (true);
         ++requestCount;
     }
 
-    int getRequestCount() const noexcept        { return requestCount; }
-    const juce::URL& getLastRequest() const     { return lastRequest; }
+    int getRequestCount() const noexcept            { return requestCount; }
+    const juce::String& getLastRequest() const      { return lastRequest; }
 
 private:
     juce::Array<Listener*> listeners;
-    juce::URL lastRequest;
+    juce::String lastRequest;
     int requestCount = 0;
 };
 

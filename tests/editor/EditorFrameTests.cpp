@@ -224,7 +224,7 @@ TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
 
         if (allowed)
         {
-            const auto url = ed.getVersionFetcher().getLastRequest();
+            const juce::URL url (ed.getVersionFetcher().getLastRequest());
             EXPECT_TRUE (url.toString (false).endsWith ("/api/version.php"));
             EXPECT_EQ (url.getParameterValues(), juce::StringArray { "NVQ Quelmont" });
         }
