@@ -28,6 +28,8 @@ namespace
         return (int) std::floor (p.getProcessingValue() + 0.5);
     }
 
+    std::atomic<CorvanelTemplateAudioProcessor::EditorFactory> editorFactory { nullptr };
+
     /** Knob stops the processor sets over the types' defaults. */
     constexpr int indicesWithStops[] { thresholdIndex, peakCrestIndex, softKneeIndex, ratioIndex, attackIndex,
                                        releasePeakIndex, releaseRMSIndex, makeUpIndex, dryMixIndex, dryWetIndex,
@@ -80,7 +82,15 @@ double CorvanelTemplateAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* CorvanelTemplateAudioProcessor::createEditor()
 {
+    if (auto* factory = editorFactory.load())
+        return factory (*this);
+
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void CorvanelTemplateAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory = factory;
 }
 
 //==============================================================================

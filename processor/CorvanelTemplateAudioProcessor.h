@@ -27,7 +27,13 @@ public:
                                                 const juce::AudioChannelSet& mainOutputLayout,
                                                 bool idForAudioSuite) const override;
     double getTailLengthSeconds() const override;
+    /** The product's editor from the factory, else JUCE's generic editor. */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the product's editor. The editor lies in a layer above the processor, so
+        the plug-in's entry hands the processor this factory. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (CorvanelTemplateAudioProcessor&);
+    static void setEditorFactory (EditorFactory) noexcept;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processDoubleBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool bypassed) override;

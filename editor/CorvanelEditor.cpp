@@ -1,0 +1,1085 @@
+#include "CorvanelEditor.h"
+
+#include "processor/StateText.h"
+
+#include <set>
+
+namespace quelmont
+{
+
+namespace
+{
+    //==============================================================================
+    /** The editors between the end of their construction and the start of their
+        destruction; a frame message runs only for one of them. */
+    struct LiveEditors
+    {
+        juce::CriticalSection lock;
+        std::set<CorvanelEditor*> editors;
+    };
+
+    LiveEditors& getLiveEditors()
+    {
+        static LiveEditors live;
+        return live;
+    }
+
+    /** When the most recent frame of any editor finished. */
+    std::atomic<juce::uint32> lastFrameTime { 0 };
+
+    constexpr int frameWaitStepMs = 10;
+    constexpr int frameWaitSteps = 50;
+
+    constexpr const char* editionPageAddress = "https://www.corvanel.com/nvq-quelmont-ve";
+    constexpr const char* productPageAddress = "https://www.corvanel.com/nvq-quelmont";
+    constexpr const char* versionQueryAddress = "https://www.corvanel.com/api/version.php";
+
+    juce::String glyph (juce::juce_wchar codePoint)     { return juce::String::charToString (codePoint); }
+
+    int scaled (int designLength, float scale)          { return (int) std::floor ((float) designLength * scale + 0.5f); }
+}
+
+//==============================================================================
+void CorvanelEditor::TimerThread::run()
+{
+    while (! threadShouldExit())
+    {
+        wait ((int) interval);
+
+        if (threadShouldExit())
+            return;
+
+        // Two editors' frames never run in the same or the next millisecond.
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto last = lastFrameTime.load();
+
+        if (now == last || now == last + 1)
+            wait (2);
+
+        if (threadShouldExit())
+            return;
+
+        juce::ReferenceCountedObjectPtr<TimerThreadMessage> message (new TimerThreadMessage (editor));
+
+        if (message->post())
+            message->waitUntilRun (*this);
+
+        lastFrameTime = juce::Time::getMillisecondCounter();
+    }
+}
+
+void CorvanelEditor::TimerThreadMessage::messageCallback()
+{
+    auto& live = getLiveEditors();
+    bool isLive;
+
+    {
+        const juce::ScopedLock sl (live.lock);
+        isLive = live.editors.count (editor) > 0;
+
+        if (isLive)
+            ++editor->busyCount;
+    }
+
+    if (isLive)
+    {
+        editor->timerTick();
+
+        const juce::ScopedLock sl (live.lock);
+
+        if (live.editors.count (editor) > 0)
+            --editor->busyCount;
+    }
+
+    done.signal();
+}
+
+bool CorvanelEditor::TimerThreadMessage::waitUntilRun (const juce::Thread& thread) const
+{
+    for (int step = 0; step < frameWaitSteps; ++step)
+    {
+        if (thread.threadShouldExit())
+            return false;
+
+        if (done.wait (frameWaitStepMs))
+            return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      corvanelProcessor (p),
+      stateController (p.getStateController())
+{
+    readVersionSettings();
+    setOpaque (true);
+    versionFetcher.addListener (this);
+    toolbarHeight = scaled (28, scale);
+    readScaleSetting();
+
+    tooltipWindow.setName ("tooltip");
+    tooltipWindow.setLookAndFeel (&toolbarLook);
+    tooltipWindow.setOpaque (false);
+
+    const auto addButton = [this] (juce::ToggleButton& b, const juce::String& text,
+                                   juce::LookAndFeel& look, const juce::String& tooltip)
+    {
+        b.setButtonText (text);
+        b.setLookAndFeel (&look);
+        b.setTooltip (tooltip);
+        b.addListener (this);
+        addAndMakeVisible (b);
+    };
+
+    addButton (undoButton, glyph (0xf060), symbolLook, {});
+    addButton (redoButton, glyph (0xf061), symbolLook, {});
+    addButton (helpButton, glyph (0xf128), symbolLook, {});
+    helpButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFFFA500));
+    helpButton.setRepaintsOnMouseActivity (true);
+    addButton (settingsButton, glyph (0xf013), symbolLook, {});
+    addButton (editionPageButton, glyph (0xf004), symbolLook, {});
+    addButton (stateAButton, {}, stateALook, "State A");
+    addButton (stateBButton, {}, stateBLook, "State B");
+    addButton (copyAToBButton, "A > B", toolbarLook, "Copy A to B");
+    addButton (copyBToAButton, "A < B", toolbarLook, "Copy B to A");
+
+    fillPresetBox();
+
+    addButton (presetUpButton, glyph (0xf0d8), symbolLook, {});
+    addButton (presetDownButton, glyph (0xf0d7), symbolLook, {});
+
+    curtain.setAlwaysOnTop (true);
+    addAndMakeVisible (curtain);
+
+    addKeyListener (this);
+    stateController.getParamManager().markAllForEditor();
+
+    {
+        auto& live = getLiveEditors();
+        const juce::ScopedLock sl (live.lock);
+        live.editors.insert (this);
+    }
+
+    juce::Component::unfocusAllComponents();
+
+    juce::String fps;
+
+    if (! stateController.readSetting ("refreshRate", "fps", fps))
+    {
+        fps = "25";
+        stateController.writeSetting ("refreshRate", "fps", fps);
+    }
+
+    setFrameRate (fps.getIntValue());
+}
+
+CorvanelEditor::~CorvanelEditor()
+{
+    frameThread.stopThread (5000);
+
+    while (busyCount > 0)
+        juce::Thread::sleep (10);
+
+    {
+        auto& live = getLiveEditors();
+        const juce::ScopedLock sl (live.lock);
+        live.editors.erase (this);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    dialog.reset();
+    closeOverlay();
+    closeInfoBanner();
+    removeKeyListener (this);
+}
+
+void CorvanelEditor::readVersionSettings()
+{
+    juce::String storedLatest, current;
+    stateController.readSetting ("last_update_check", "version", storedLatest);
+    stateController.readSetting ("current_version", "version", current);
+
+    if (current != productVersion)
+    {
+        stateController.writeSetting ("current_version", "version", productVersion);
+        stateController.writeSetting ("last_update_check", "version", productVersion);
+        storedLatest = productVersion;
+    }
+
+    if (storedLatest != latestVersion)
+        latestVersion = storedLatest;
+}
+
+void CorvanelEditor::readScaleSetting()
+{
+    juce::String text;
+
+    if (! stateController.readSetting ("ui_scale", "scale", text) || text.isEmpty())
+    {
+        stateController.writeSetting ("ui_scale", "scale", "1.0");
+        return;
+    }
+
+    // A text that is no number reads as 0, which the clamp turns into 1.0.
+    scale = juce::jlimit (1.0f, 1.5f, text.replaceCharacter (',', '.').getFloatValue());
+}
+
+void CorvanelEditor::fillPresetBox()
+{
+    auto& pm = stateController.getParamManager();
+
+    presetBox.setLookAndFeel (&toolbarLook);
+    presetBox.setEditableText (false);
+    presetBox.setJustificationType (juce::Justification::centredLeft);
+
+    for (int j = 0; j < pm.getFactoryPresetCount(); ++j)
+        presetBox.addItem (stateController.getPresetName (j), j + 1);
+
+    if (stateController.getUserPresetCount() >= 1)
+    {
+        presetBox.addSeparator();
+
+        for (int j = pm.getFactoryPresetCount(); j < pm.getNumPresets(); ++j)
+        {
+            presetBox.addItem (stateController.getPresetName (j), j + 1);
+            presetBox.setItemEnabled (j + 1, pm.workingBank[(size_t) j].inUse);
+        }
+    }
+
+    presetBox.addListener (this);
+    presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
+    addAndMakeVisible (presetBox);
+}
+
+void CorvanelEditor::addSlider (BetterSlider& slider)
+{
+    sliders.push_back (&slider);
+    slider.addListener (this);
+}
+
+//==============================================================================
+void CorvanelEditor::setFrameRate (int fps)
+{
+    fps = juce::jlimit (5, 100, fps);
+    frameThread.stopThread (5000);
+    frameThread.setEditor (this, (unsigned int) (1000 / fps));
+    frameThread.startThread();
+}
+
+void CorvanelEditor::timerTick()
+{
+    if (frameCount < 50)
+    {
+        ++frameCount;
+
+        if (frameCount == 3)
+            curtain.setAlpha (0.5f);
+        else if (frameCount == 4)
+            removeChildComponent (&curtain);
+        else if (frameCount == 30 && corvanelProcessor.getGlobalSettings().getIntValue (params::GlobalParamList::checkForUpdate) == 1)
+            startUpdateCheck();
+    }
+
+    followScaleSetting();
+    applyPendingParameterChanges();
+    corvanelProcessor.getGlobalSettings().pollFile();
+    followSliderSettings();
+    updateToolbarStates();
+
+    if (stateController.takeHistoryChanged())
+    {
+        undoButton.setTooltip (undoButton.isEnabled() ? stateController.getUndoText() : juce::String());
+        redoButton.setTooltip (redoButton.isEnabled() ? stateController.getRedoText() : juce::String());
+    }
+
+    updatePresetNames();
+    updateControlStates();
+
+    if (corvanelProcessor.takeEditorWasOpen() && bannerClosesOnRestart)
+        closeInfoBanner();
+
+    if (helpLayer != nullptr)
+        buildHelpZones (*helpLayer);
+
+    refreshChangedDefaults();
+    corvanelProcessor.sendRequests();
+}
+
+void CorvanelEditor::startUpdateCheck()
+{
+    versionFetcher.request (juce::URL (versionQueryAddress).withParameter ("p", CorvanelAudioProcessor::productName));
+}
+
+void CorvanelEditor::loadFailed (AsyncUrl&, const juce::String&)
+{
+}
+
+void CorvanelEditor::followScaleSetting()
+{
+    if (! stateController.hasSettingsChanged())
+        return;
+
+    juce::String text;
+    auto newScale = 1.0f;
+
+    if (stateController.readSetting ("ui_scale", "scale", text))
+        newScale = juce::jlimit (1.0f, 2.0f, text.replaceCharacter (',', '.').getFloatValue());
+
+    setUiScale (newScale);
+}
+
+void CorvanelEditor::applyPendingParameterChanges()
+{
+    auto& pm = stateController.getParamManager();
+    bool pending = false;
+
+    for (int i = 0; i < pm.size() && ! pending; ++i)
+        pending = pm.getAt (i).hasChangeFlags (params::ChangeBits::dsp);
+
+    if (! pending)
+        return;
+
+    const juce::ScopedTryLock stl (corvanelProcessor.getCallbackLock());
+
+    if (stl.isLocked())
+    {
+        // Denormals are flushed for the engine's update only; the message thread is
+        // the host's, and its own floating-point code must keep its mode.
+        const juce::ScopedNoDenormals noDenormals;
+        corvanelProcessor.applyParameterChanges();
+    }
+}
+
+void CorvanelEditor::followSliderSettings()
+{
+    auto& global = corvanelProcessor.getGlobalSettings();
+    const auto bit = params::ChangeBits::editor;
+
+    const bool changed = global.testAndClearChangeFlags (params::GlobalParamList::sliderMode, bit)
+                      || global.testAndClearChangeFlags (params::GlobalParamList::mouseSensitivity, bit);
+
+    if (! changed && ! sliderSettingsPending)
+        return;
+
+    juce::String mode;
+    stateController.readSetting ("sliderIncrement", "mode", mode);
+
+    applySliderSettings (global.getIntValue (params::GlobalParamList::sliderMode),
+                         global.getIntValue (params::GlobalParamList::mouseSensitivity),
+                         mode.getIntValue());
+    sliderSettingsPending = false;
+}
+
+void CorvanelEditor::updateToolbarStates()
+{
+    auto& pm = stateController.getParamManager();
+    auto& history = stateController.getHistory();
+
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+
+    const bool copyEnabled = ! (stateController.isABIdentical() && ! pm.linked);
+    copyAToBButton.setEnabled (copyEnabled);
+    copyBToAButton.setEnabled (copyEnabled);
+    stateAButton.setEnabled (! pm.linked);
+    stateBButton.setEnabled (! pm.linked);
+
+    stateAButton.setVisible (! pm.bActive);
+    copyAToBButton.setVisible (! pm.bActive);
+    stateBButton.setVisible (pm.bActive);
+    copyBToAButton.setVisible (pm.bActive);
+
+    const auto current = pm.currentPreset;
+    presetBox.resetEnabled = stateController.isPresetModified();
+    presetBox.overwriteEnabled = pm.isUserSlot (current);
+    presetBox.deleteEnabled = pm.isUserSlot (current) && pm.workingBank[(size_t) current].inUse;
+    presetBox.userPresetsAvailable = stateController.getUserPresetCount() >= 1;
+    presetBox.revertEnabled = pm.getNumPresets() > 0 && pm.workingBank[0].inUse;
+
+    presetUpButton.setEnabled (pm.findPreviousPresetIndex() != -1);
+    presetDownButton.setEnabled (pm.findNextPresetIndex() != -1);
+}
+
+void CorvanelEditor::updatePresetNames()
+{
+    auto& pm = stateController.getParamManager();
+    bool namesChanged, reselected;
+
+    {
+        const juce::ScopedLock sl (stateController.getLock());
+        namesChanged = pm.takeUserPresetsChanged();
+        reselected = pm.takePresetReselected();
+    }
+
+    if (namesChanged)
+    {
+        for (int i = 0; i < pm.getNumPresets(); ++i)
+        {
+            if (presetBox.indexOfItemId (i + 1) < 0)
+                continue;
+
+            presetBox.changeItemText (i + 1, stateController.getPresetName (i));
+            presetBox.setItemEnabled (i + 1, pm.isFactorySlot (i) || pm.workingBank[(size_t) i].inUse);
+        }
+
+        presetBox.setText (stateController.getCurrentPresetName(), juce::dontSendNotification);
+    }
+
+    if (reselected)
+        presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
+}
+
+void CorvanelEditor::refreshChangedDefaults()
+{
+    for (auto* slider : sliders)
+    {
+        auto* parameter = slider->getParameter();
+
+        if (parameter != nullptr && parameter->testAndClearChangeFlags (params::ChangeBits::defaultChanged))
+        {
+            slider->attachParameter (*parameter, slider->getParameterIndex());
+            slider->updateText();
+            slider->repaint();
+        }
+    }
+}
+
+void CorvanelEditor::applySliderSettings (int sliderMode, int sensitivity, int incrementMode)
+{
+    for (auto* slider : sliders)
+        slider->applyDragSettings (sliderMode, sensitivity, incrementMode);
+}
+
+void CorvanelEditor::refreshSliderTextBoxes()
+{
+    for (auto* slider : sliders)
+        slider->setTextBoxStyle (slider->getTextBoxPosition(), true,
+                                 slider->getTextBoxWidth(), slider->getTextBoxHeight());
+}
+
+//==============================================================================
+void CorvanelEditor::setUiScale (float newScale)
+{
+    if (std::equal_to<float>() (newScale, 1.25f))
+    {
+        scale = 1.25f;
+        toolbarHeight = 35;
+    }
+    else if (std::equal_to<float>() (newScale, 1.5f))
+    {
+        scale = 1.5f;
+        toolbarHeight = 42;
+    }
+    else
+    {
+        scale = 1.0f;
+        toolbarHeight = 28;
+    }
+
+    applyScaleToLookAndFeels();
+    setBounds (getX(), getY(), scaled (baseWidth, scale), scaled (baseHeight, scale) + toolbarHeight);
+    stateController.writeSetting ("ui_scale", "scale", juce::String (scale, 2));
+
+    if (helpLayer != nullptr)
+        helpLayer->setScale (scale);
+
+    if (banner != nullptr)
+        banner->setScale (scale);
+
+    if (dialog != nullptr)
+    {
+        dialog->setScale (scale);
+        dialogOverlay->setScale (scale);
+    }
+
+    repaint();
+}
+
+void CorvanelEditor::applyScaleToLookAndFeels()
+{
+    using Looks = std::initializer_list<juce::ScalableLookAndFeel*>;
+
+    for (auto* look : Looks { &toolbarLook, &stateALook, &stateBLook, &symbolLook, overlayLook.get(), &contextMenuLook })
+        look->scale = scale;
+
+    for (auto* slider : sliders)
+        slider->setScale (scale);
+}
+
+void CorvanelEditor::reapplyScale()
+{
+    setUiScale (scale);
+}
+
+juce::PopupMenu CorvanelEditor::createContextMenu (juce::PopupMenu menu)
+{
+    menu.addSectionHeader ("User Interface Scale");
+    menu.addItem (20, "100%", true, std::equal_to<float>() (scale, 1.0f));
+    menu.addItem (21, "125%", true, std::equal_to<float>() (scale, 1.25f));
+    menu.addItem (22, "150%", true, std::equal_to<float>() (scale, 1.5f));
+    menu.addSeparator();
+    menu.addItem (99, "Instance: " + corvanelProcessor.getInstanceName(), true, false);
+    menu.addSeparator();
+    menu.addItem (5, "Copy State (Ctrl+C)");
+    menu.addItem (6, "Paste State (Ctrl+V)");
+    menu.addItem (7, "Share State...");
+    return menu;
+}
+
+void CorvanelEditor::buildContextMenu (const juce::MouseEvent& e, juce::PopupMenu& given)
+{
+    auto menu = createContextMenu (given);
+    menu.setLookAndFeel (&contextMenuLook);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 }),
+                        juce::ModalCallbackFunction::forComponent (onPresetMenuResult, static_cast<juce::Component*> (this)));
+}
+
+void CorvanelEditor::onPresetMenuResult (int result, juce::Component* target)
+{
+    if (auto* editor = dynamic_cast<CorvanelEditor*> (target))
+        editor->showPresetOverlay (result);
+}
+
+void CorvanelEditor::showPresetOverlay (int menuResult)
+{
+    switch (menuResult)
+    {
+        case 1:
+            stateController.reloadCurrentPreset();
+            notifyAndFlush();
+            break;
+
+        case 2:
+            openNewUserPresetDialog ({});
+            break;
+
+        case 3:
+        {
+            auto overlay = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", &stateController);
+            overlay->setPresetName (stateController.getCurrentPresetName());
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
+        case 4:
+        {
+            auto overlay = std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET");
+            overlay->presetIndex = stateController.getParamManager().currentPreset;
+            overlay->presetName = stateController.getCurrentPresetName();
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
+        case 5:     copyStateToClipboard(); break;
+        case 6:     pasteStateFromClipboard(); break;
+
+        case 7:
+        {
+            auto overlay = std::make_unique<SharePresetOverlay> ("SHARE PRESET");
+            overlay->setStateText (createStateText());
+            openOverlayDialog (std::move (overlay));
+            break;
+        }
+
+        case 8:     openOverlayDialog (std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET")); break;
+        case 9:     openOverlayDialog (std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET")); break;
+        case 20:    setUiScale (1.0f); break;
+        case 21:    setUiScale (1.25f); break;
+        case 22:    setUiScale (1.5f); break;
+        case 99:    openOverlayDialog (std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", &corvanelProcessor)); break;
+        default:    break;
+    }
+}
+
+void CorvanelEditor::openNewUserPresetDialog (const juce::String& name)
+{
+    if (stateController.findFreeUserSlotLocked() == -1)
+    {
+        openOverlayDialog (std::make_unique<CannotCreatePresetOverlay> ("ALL USER PRESET SLOTS IN USE"));
+        return;
+    }
+
+    auto overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", &stateController);
+    overlay->setPresetName (name);
+    openOverlayDialog (std::move (overlay));
+}
+
+void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
+{
+    dialog.reset();
+    dialogOverlay = overlay.get();
+    const auto title = overlay->getTitle();
+    dialog = std::make_unique<NVQDialog> (title, overlay.release(), scale);
+    dialog->centreAroundComponent (this, dialog->getWidth(), dialog->getHeight());
+    dialogOverlay->addChangeListener (this);
+    dialogOverlay->addActionListener (this);
+    dialog->addListener (this);
+}
+
+void CorvanelEditor::dialogClosed (NVQDialog* closed)
+{
+    if (closed == dialog.get())
+        dialog.reset();
+}
+
+//==============================================================================
+juce::String CorvanelEditor::createStateText()
+{
+    return makeStateText (stateController);
+}
+
+void CorvanelEditor::copyStateToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard (createStateText());
+}
+
+void CorvanelEditor::pasteStateFromClipboard()
+{
+    importStateText (juce::SystemClipboard::getTextFromClipboard());
+}
+
+void CorvanelEditor::importStateText (const juce::String& text)
+{
+    const auto element = readStateText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (element == nullptr)
+        return;
+
+    stateController.importPresetXml (*element);
+    corvanelProcessor.notifyHostOfChangedParameters();
+    applyPendingParameterChanges();
+
+    // The values are applied first; the dialog only offers to keep them as a preset.
+    if (element->hasAttribute ("_preset_name"))
+        openNewUserPresetDialog (element->getStringAttribute ("_preset_name"));
+}
+
+//==============================================================================
+void CorvanelEditor::notifyAndFlush()
+{
+    corvanelProcessor.notifyHostOfChangedParameters();
+    corvanelProcessor.flushParameterChanges();
+}
+
+void CorvanelEditor::buttonClicked (juce::Button* b)
+{
+    if (b == &undoButton)
+    {
+        if (stateController.undo())
+            notifyAndFlush();
+    }
+    else if (b == &redoButton)
+    {
+        if (stateController.redo())
+            notifyAndFlush();
+    }
+    else if (b == &presetUpButton)
+    {
+        if (stateController.selectPreviousPreset())
+            notifyAndFlush();
+    }
+    else if (b == &presetDownButton)
+    {
+        if (stateController.selectNextPreset())
+            notifyAndFlush();
+    }
+    else if (b == &stateAButton)
+    {
+        stateController.switchToB();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &stateBButton)
+    {
+        stateController.switchToA();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &copyAToBButton)
+    {
+        stateController.copyAToB();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &copyBToAButton)
+    {
+        stateController.copyBToA();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (b == &helpButton)
+    {
+        toggleHelpLayer();
+    }
+    else if (b == &settingsButton)
+    {
+        openSettings();
+    }
+    else if (b == &editionPageButton)
+    {
+        juce::URL (editionPageAddress).launchInDefaultBrowser();
+    }
+}
+
+void CorvanelEditor::toggleHelpLayer()
+{
+    if (! helpButton.getToggleState())
+    {
+        closeOverlay();
+        return;
+    }
+
+    auto layer = std::make_unique<DynamicHelpOverlay>();
+    buildHelpZones (*layer);
+    showOverlay (std::move (layer));
+}
+
+void CorvanelEditor::buildHelpZones (DynamicHelpOverlay& layer)
+{
+    const auto unite = [] (juce::Rectangle<int> a, juce::Rectangle<int> b)
+    {
+        if (a.isEmpty())
+            return b;
+
+        return b.isEmpty() ? a : a.getUnion (b);
+    };
+
+    layer.clearHelpZones();
+    layer.addHelpZone (unite (undoButton.getBounds(), redoButton.getBounds()), "undoRedo", 0, 0);
+    layer.addHelpZone (unite (unite (presetUpButton.getBounds(), presetDownButton.getBounds()), presetBox.getBounds()),
+                       "presetManagement", 0, 0);
+    layer.addHelpZone (unite (stateAButton.getBounds(), copyAToBButton.getBounds()), "abStates", 0, 0);
+    layer.addHelpZone (settingsButton.getBounds(), "settings", 0, 0);
+    layer.addHelpZone (editionPageButton.getBounds(), "veEdition", 0, 0);
+    layer.addHelpZone (helpButton.getBounds(), "help", 0, 0);
+}
+
+void CorvanelEditor::showOverlay (std::unique_ptr<DynamicHelpOverlay> overlay)
+{
+    closeOverlay();
+    helpLayer = std::move (overlay);
+    helpLayer->addChangeListener (this);
+    helpLayer->addActionListener (this);
+    helpLayer->setScale (scale);
+    helpLayer->setBounds (getLocalBounds());
+    addAndMakeVisible (*helpLayer);
+    tooltipWindow.setEnabled (false);
+}
+
+void CorvanelEditor::closeOverlay()
+{
+    if (helpLayer == nullptr)
+        return;
+
+    removeChildComponent (helpLayer.get());
+    helpLayer.reset();
+    tooltipWindow.setEnabled (true);
+}
+
+void CorvanelEditor::showInfoBanner (juce::uint32 argb, const juce::String& text, const juce::String& action,
+                                     int timeoutMs, bool closesOnRestart)
+{
+    auto newBanner = std::make_unique<InfoBanner> (argb, text, action, timeoutMs);
+    newBanner->setBounds (0, 0, getWidth(), toolbarHeight);
+    closeInfoBanner();
+    banner = std::move (newBanner);
+    banner->addChangeListener (this);
+    banner->addActionListener (this);
+    bannerClosesOnRestart = closesOnRestart;
+    banner->setScale (scale);
+    banner->resized();
+    addAndMakeVisible (*banner);
+}
+
+void CorvanelEditor::closeInfoBanner()
+{
+    if (banner == nullptr)
+        return;
+
+    removeChildComponent (banner.get());
+    banner->setLookAndFeel (nullptr);
+    banner.reset();
+}
+
+void CorvanelEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (banner != nullptr && source == banner.get())
+        closeInfoBanner();
+    else if (helpLayer != nullptr && source == helpLayer.get())
+        closeOverlay();
+
+    // An overlay's action message arrives before its close request, so the dialog
+    // is still there while the action is handled.
+    dialog.reset();
+}
+
+void CorvanelEditor::sliderValueChanged (juce::Slider* s)
+{
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+        if (knob->getParameterIndex() >= 0)
+            corvanelProcessor.setParameterFromEditor (knob->getParameterIndex(), (float) knob->getValue());
+}
+
+void CorvanelEditor::sliderDragStarted (juce::Slider* s)
+{
+    isDragging = true;
+
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+    {
+        const auto index = knob->getParameterIndex();
+
+        if (index >= 0)
+        {
+            corvanelProcessor.beginParameterGesture (index);
+            stateController.beginGesture (index);
+        }
+    }
+}
+
+void CorvanelEditor::sliderDragEnded (juce::Slider* s)
+{
+    isDragging = false;
+
+    if (auto* knob = dynamic_cast<BetterSlider*> (s))
+    {
+        const auto index = knob->getParameterIndex();
+
+        if (index >= 0)
+        {
+            stateController.endGesture (index);
+            corvanelProcessor.endParameterGesture (index);
+        }
+    }
+}
+
+void CorvanelEditor::comboBoxChanged (juce::ComboBox* c)
+{
+    if (c != &presetBox || presetBox.getSelectedId() == 0)
+        return;
+
+    stateController.selectPreset (presetBox.getSelectedId() - 1);
+    notifyAndFlush();
+}
+
+void CorvanelEditor::actionListenerCallback (const juce::String& message)
+{
+    auto* overlay = getDialogOverlay();
+
+    if (message.startsWith ("changeSettings_"))
+    {
+        if (auto* page = dynamic_cast<SettingsOverlay*> (overlay))
+            handleSettingsMessage (message, *page);
+    }
+    else if (message == "addUserPresetOverlay_add")
+    {
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (overlay))
+        {
+            const auto slot = stateController.findFreeUserSlotLocked();
+
+            if (slot != -1)
+            {
+                stateController.storeUserPreset (slot, add->presetName);
+                corvanelProcessor.flushParameterChanges();
+            }
+        }
+    }
+    else if (message == "overwriteUserPresetOverlay_add")
+    {
+        if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (overlay))
+        {
+            const auto renamed = overwrite->presetName != stateController.getCurrentPresetName();
+
+            if (renamed)
+                stateController.renamePreset (stateController.getParamManager().currentPreset, overwrite->presetName);
+
+            stateController.overwriteCurrentPreset();
+
+            if (renamed)
+                corvanelProcessor.flushParameterChanges();
+        }
+    }
+    else if (message == "deleteUserPresetOverlay_delete")
+    {
+        if (dynamic_cast<DeleteUserPresetOverlay*> (overlay) != nullptr)
+        {
+            stateController.deleteCurrentUserPreset();
+            notifyAndFlush();
+        }
+    }
+    else if (message == "revertDefaultPresetOverlay_revert")
+    {
+        stateController.revertDefaultPreset();
+        corvanelProcessor.notifyHostOfChangedParameters();
+    }
+    else if (message == "overwriteDefaultPresetOverlay_overwrite")
+    {
+        stateController.storeAsDefault();
+    }
+    else if (message == "infoOverlay_checkForUpdate")
+    {
+        startUpdateCheck();
+    }
+    else if (message == "updateNotificationBanner_download")
+    {
+        juce::URL (productPageAddress).launchInDefaultBrowser();
+    }
+}
+
+void CorvanelEditor::handleSettingsMessage (const juce::String& message, SettingsOverlay& page)
+{
+    using Global = params::GlobalParamList;
+
+    if (message == "changeSettings_scale")
+    {
+        setUiScale (page.getScale());
+    }
+    else if (message == "changeSettings_framerate")
+    {
+        setFrameRate (page.getFramerate());
+    }
+    else if (message == "changeSettings_sliderMode")
+    {
+        setGlobalSettings ({ { Global::sliderMode, page.isLinearMode() ? 1.0 : 0.0 } });
+    }
+    else if (message == "changeSettings_sliderIncrementMode")
+    {
+        stateController.writeSetting ("sliderIncrement", "mode", page.getIncrementToggle() ? "0" : "1");
+        sliderSettingsPending = true;
+    }
+    else if (message == "changeSettings_mouseSensitivity")
+    {
+        setGlobalSettings ({ { Global::mouseSensitivity, page.getSensitivity() } });
+    }
+    else if (message == "changeSettings_checkForUpdate")
+    {
+        const auto on = page.isCheckForUpdate() ? 1.0 : 0.0;
+        setGlobalSettings ({ { Global::checkForUpdate, on }, { Global::showUpdateNotifications, on } });
+    }
+    else if (message == "changeSettings_useHighestQualityRendering")
+    {
+        corvanelProcessor.setAlwaysHighestQuality (page.isHighestQuality());
+    }
+}
+
+void CorvanelEditor::setGlobalSettings (std::initializer_list<std::pair<int, double>> settings)
+{
+    auto& global = corvanelProcessor.getGlobalSettings();
+
+    for (const auto& [index, value] : settings)
+    {
+        auto& setting = global.getAt (index);
+        setting.setNormalisedValue (setting.valueToNormalised (value), true, params::ChangeBits::valueChanged);
+    }
+
+    global.save();
+}
+
+void CorvanelEditor::openSettings()
+{
+    using Global = params::GlobalParamList;
+    auto& global = corvanelProcessor.getGlobalSettings();
+
+    juce::String mode;
+    stateController.readSetting ("sliderIncrement", "mode", mode);
+
+    SettingsOverlay::Values values;
+    values.sliderMode = global.getIntValue (Global::sliderMode);
+    values.sensitivity = global.getIntValue (Global::mouseSensitivity);
+    values.incrementMode = mode.getIntValue();
+    values.checkForUpdate = global.getIntValue (Global::checkForUpdate) != 0;
+    values.scale = scale;
+    values.latencySamples = corvanelProcessor.getLatencySamples();
+    values.sampleRate = corvanelProcessor.getCurrentSampleRate();
+    values.highestQuality = corvanelProcessor.isAlwaysHighestQuality();
+    values.framerate = (int) (1000 / juce::jmax (1u, frameThread.getInterval()));
+
+    auto page = std::make_unique<SettingsOverlay> ("SETTINGS");
+    page->setValues (values);
+    openOverlayDialog (std::move (page));
+}
+
+bool CorvanelEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.getModifiers().isCtrlDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (code == 'C')
+    {
+        copyStateToClipboard();
+        return true;
+    }
+
+    if (code == 'V')
+    {
+        pasteStateFromClipboard();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void CorvanelEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void CorvanelEditor::resized()
+{
+    const auto y0 = scaled (3, scale), h = scaled (22, scale), hh = scaled (11, scale);
+    const auto w = scaled (24, scale), wAB = scaled (36, scale);
+    const auto g = scaled (1, scale), G = scaled (14, scale);
+
+    curtain.setBounds (getLocalBounds());
+
+    editionPageButton.setBounds (getWidth() - rightInset - g - w - y0, y0, w, h);
+    settingsButton.setBounds (editionPageButton.getX() - g - w, y0, w, h);
+    helpButton.setBounds (settingsButton.getX() - g - w, y0, w, h);
+
+    undoButton.setBounds (y0 + leftInset, y0, w, h);
+    redoButton.setBounds (undoButton.getRight() + g, y0, w, h);
+
+    const auto avail = helpButton.getX() - redoButton.getX() + g - 5 * G - 2 * wAB - w;
+    const auto boxWidth = juce::jmin (presetBoxWidth == -1 ? scaled (214, scale) : presetBoxWidth, avail);
+
+    if (! std::equal_to<float>() (presetBox.getScale(), scale))
+        presetBox.setScale (scale);
+
+    presetBox.setBounds (redoButton.getRight() + G, y0, boxWidth, h);
+    presetUpButton.setBounds (presetBox.getRight() + g, y0, w, hh);
+    presetDownButton.setBounds (presetUpButton.getX(), presetUpButton.getBottom(), w, hh);
+
+    stateAButton.setBounds (presetUpButton.getRight() + G, y0, wAB, h);
+    stateBButton.setBounds (stateAButton.getBounds());
+    copyAToBButton.setBounds (stateAButton.getRight() + g, y0, wAB, h);
+    copyBToAButton.setBounds (copyAToBButton.getBounds());
+
+    if (helpLayer != nullptr)
+    {
+        helpLayer->setBounds (getLocalBounds());
+        helpLayer->repaint();
+    }
+
+    if (banner != nullptr)
+        banner->setBounds (0, 0, getWidth(), toolbarHeight);
+}
+
+void CorvanelEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (isEnabled() && e.mods.isRightButtonDown())
+    {
+        juce::PopupMenu menu;
+        buildContextMenu (e, menu);
+    }
+}
+
+int CorvanelEditor::getControlParameterIndex (juce::Component& c)
+{
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (&c))
+        return bound->getParameterIndex();
+
+    return -1;
+}
+
+} // namespace quelmont

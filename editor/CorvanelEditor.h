@@ -1,0 +1,243 @@
+#pragma once
+
+#include "overlays/AsyncUrl.h"
+#include "overlays/ConfirmationDialogs.h"
+#include "overlays/DynamicHelpOverlay.h"
+#include "overlays/InfoBanner.h"
+#include "overlays/NVQDialog.h"
+#include "overlays/NameDialogs.h"
+#include "overlays/PresetComboBox.h"
+#include "overlays/SettingsOverlay.h"
+#include "overlays/SharePresetOverlay.h"
+#include "controls/BetterSlider.h"
+#include "lookandfeel/LookAndFeelContextMenu.h"
+#include "lookandfeel/LookAndFeelToolbar.h"
+#include "lookandfeel/SharedOverlayLook.h"
+#include "processor/CorvanelAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quelmont
+{
+
+//==============================================================================
+/**
+    The generic editor of the maker's plug-ins: the toolbar (undo, redo, presets, A/B
+    states, help, settings, paid-edition page), the frame thread that paces all
+    periodic work, the UI scale with its context menu, and the state as text on the
+    clipboard. The product editor derives from it and registers its knobs.
+
+    Everything runs on the message thread; the frame thread only keeps time.
+*/
+class CorvanelEditor : public juce::AudioProcessorEditor,
+                       public juce::Slider::Listener,
+                       public juce::Button::Listener,
+                       public juce::TextEditor::Listener,
+                       public juce::ComboBox::Listener,
+                       public juce::ChangeListener,
+                       public juce::KeyListener,
+                       public juce::ActionListener,
+                       public NVQDialog::Listener,
+                       public AsyncUrl::Listener
+{
+    // Declared first, so they outlive every component that draws with them. The
+    // overlay look is the process-wide one, the default while any editor lives.
+    LookAndFeelToolbar toolbarLook;
+    LookAndFeelToolbarAB stateALook;
+    LookAndFeelToolbarBA stateBLook;
+    LookAndFeelToolbarSymbol symbolLook;
+    std::shared_ptr<LookAndFeelOverlay> overlayLook { SharedOverlayLook::acquire() };
+    LookAndFeelContextMenu contextMenuLook;
+
+public:
+    //==============================================================================
+    /** Keeps time for one editor: once per interval it posts one frame message and
+        waits for it, at most 500 ms, so a stalled message thread never holds it. */
+    class TimerThread : public juce::Thread
+    {
+    public:
+        TimerThread() : juce::Thread ({}) {}
+
+        /** The thread must be stopped. */
+        void setEditor (CorvanelEditor* e, unsigned int intervalMs) noexcept   { editor = e; interval = intervalMs; }
+        unsigned int getInterval() const noexcept                              { return interval; }
+
+        void run() override;
+
+    private:
+        CorvanelEditor* editor = nullptr;
+        unsigned int interval = 40;
+    };
+
+    /** One frame on the message thread; runs the tick only for a live editor. */
+    class TimerThreadMessage : public juce::MessageManager::MessageBase
+    {
+    public:
+        explicit TimerThreadMessage (CorvanelEditor* e) : editor (e) {}
+
+        void messageCallback() override;
+        /** False when the thread is asked to exit first or 500 ms pass. */
+        bool waitUntilRun (const juce::Thread&) const;
+
+    private:
+        CorvanelEditor* const editor;
+        juce::WaitableEvent done;
+    };
+
+    //==============================================================================
+    static constexpr const char* productVersion = "1.6.4";
+
+    explicit CorvanelEditor (CorvanelAudioProcessor&);
+    ~CorvanelEditor() override;
+
+    //==== frames ===============================================================
+    /** Clamps to 5..100 fps and restarts the frame thread at 1000 / fps ms. */
+    void setFrameRate (int fps);
+    unsigned int getFrameInterval() const noexcept      { return frameThread.getInterval(); }
+    bool isFrameThreadRunning() const                   { return frameThread.isThreadRunning(); }
+
+    virtual void timerTick();
+
+    //==== scale and menu =======================================================
+    virtual void buildContextMenu (const juce::MouseEvent&, juce::PopupMenu&);
+    /** The given menu followed by the right-click items: the three scale steps, the
+        instance and the state commands. */
+    juce::PopupMenu createContextMenu (juce::PopupMenu);
+    virtual void setUiScale (float newScale);
+    virtual void applyScaleToLookAndFeels();
+    virtual void reapplyScale();
+    float getUiScale() const noexcept                   { return scale; }
+    LookAndFeelOverlay& getOverlayLook() const noexcept { return *overlayLook; }
+    int getToolbarHeight() const noexcept               { return toolbarHeight; }
+
+    //==== update check =========================================================
+    /** Asks the maker's server for the product's latest version. */
+    void startUpdateCheck();
+    const AsyncUrl& getVersionFetcher() const noexcept  { return versionFetcher; }
+    /** A failed query is for the settings page's status line only, which the page
+        does not have yet; nothing else shows it. */
+    void loadFailed (AsyncUrl&, const juce::String& status) override;
+
+    //==== the state as text ====================================================
+    /** This product's state element with the current values, on one line. */
+    juce::String createStateText();
+    virtual void copyStateToClipboard();
+    /** Finds a state element in arbitrary text and applies it as one undo step. */
+    virtual void importStateText (const juce::String& text);
+    virtual void pasteStateFromClipboard();
+
+    //==== hooks of the product editor ==========================================
+    virtual void updateControlStates() {}
+    virtual void applySliderSettings (int sliderMode, int sensitivity, int incrementMode);
+    virtual void refreshSliderTextBoxes();
+    /** Results of the context menu and the preset selector's menu. */
+    virtual void showPresetOverlay (int menuResult);
+    /** The toolbar's help zones; the product editor adds its controls'. */
+    virtual void buildHelpZones (DynamicHelpOverlay&);
+
+    //==== what the editor shows over itself ====================================
+    /** Makes the overlay the help layer over the whole editor; tooltips pause. */
+    void showOverlay (std::unique_ptr<DynamicHelpOverlay>);
+    void closeOverlay();
+    DynamicHelpOverlay* getHelpLayer() const noexcept       { return helpLayer.get(); }
+    /** A banner over the toolbar in place of the current one; a time-out of 0 is none. */
+    void showInfoBanner (juce::uint32 argb, const juce::String& text, const juce::String& action,
+                         int timeoutMs, bool closesOnRestart);
+    void closeInfoBanner();
+    InfoBanner* getInfoBanner() const noexcept              { return banner.get(); }
+    /** Shows the overlay in a new dialog window centred over the editor, in place of
+        the open one. */
+    void openOverlayDialog (std::unique_ptr<WindowOverlay>);
+    NVQDialog* getDialog() const noexcept                   { return dialog.get(); }
+    /** The overlay in the open dialog window, or null. */
+    WindowOverlay* getDialogOverlay() const noexcept        { return dialog != nullptr ? dialogOverlay : nullptr; }
+
+    /** The menus' modal callback: reaches the editor only while it exists. */
+    static void onPresetMenuResult (int result, juce::Component* target);
+
+    //==== juce::Component ======================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    int getControlParameterIndex (juce::Component&) override;
+
+    //==== listeners ============================================================
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void actionListenerCallback (const juce::String&) override;
+    void dialogClosed (NVQDialog*) override;
+
+    //==== the toolbar ==========================================================
+    juce::ToggleButton undoButton, redoButton, helpButton, settingsButton, editionPageButton,
+                       stateAButton, stateBButton, copyAToBButton, copyBToAButton;
+    PresetComboBox presetBox;
+    juce::ToggleButton presetUpButton, presetDownButton;
+
+    /** The black cover over the controls until their first refresh. */
+    class Curtain : public juce::Component
+    {
+    public:
+        Curtain()   { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override     { g.fillAll (juce::Colours::black); }
+    };
+
+    Curtain curtain;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+protected:
+    /** Registers a knob of the product editor: it follows the scale and drag settings. */
+    void addSlider (BetterSlider&);
+
+    CorvanelAudioProcessor& corvanelProcessor;
+    params::StateController& stateController;
+
+    juce::String latestVersion { productVersion };   // for the update banner
+    int leftInset = 0, rightInset = 0;
+    float scale = 1.0f;
+    int toolbarHeight = 28;
+    int baseWidth = 400, baseHeight = 300;
+    std::vector<BetterSlider*> sliders;
+    bool sliderSettingsPending = true;
+    bool isDragging = false;
+    int presetBoxWidth = -1;
+    int frameCount = 0;
+    std::unique_ptr<DynamicHelpOverlay> helpLayer;
+    std::unique_ptr<InfoBanner> banner;
+    bool bannerClosesOnRestart = false;
+    std::unique_ptr<NVQDialog> dialog;
+    WindowOverlay* dialogOverlay = nullptr;   // owned by the dialog window
+
+private:
+    //==============================================================================
+    void readVersionSettings();
+    void readScaleSetting();
+    void fillPresetBox();
+    void updateToolbarStates();
+    void updatePresetNames();
+    void applyPendingParameterChanges();
+    void followScaleSetting();
+    void followSliderSettings();
+    void refreshChangedDefaults();
+    void toggleHelpLayer();
+    void openSettings();
+    void openNewUserPresetDialog (const juce::String& name);
+    void handleSettingsMessage (const juce::String& message, SettingsOverlay&);
+    /** Machine-wide settings by index and plain value, then "global.conf" saved once. */
+    void setGlobalSettings (std::initializer_list<std::pair<int, double>>);
+    /** Host notification and flush after a command that changed something. */
+    void notifyAndFlush();
+
+    TimerThread frameThread;
+    AsyncUrl versionFetcher;
+    std::atomic<int> busyCount { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelEditor)
+};
+
+} // namespace quelmont

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ControlTestSupport.h"
+
+#include "editor/CorvanelEditor.h"
+#include "params/ProductParameters.h"
+#include "processor/CorvanelTemplateAudioProcessor.h"
+
+#include "../common/FreshHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quelmont::testing
+{
+
+//==============================================================================
+/** The editor base with one knob on the threshold, as a product editor registers
+    it, and a count of its frames that outlives it. */
+class TestEditor : public CorvanelEditor
+{
+public:
+    TestEditor (CorvanelAudioProcessor& p, std::shared_ptr<std::atomic<int>> frameCounter)
+        : CorvanelEditor (p), frames (std::move (frameCounter))
+    {
+        knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        knob.attachParameterFromList (p.getStateController().getParamManager(), params::thresholdIndex);
+        knob.setBounds (100, 100, 80, 80);
+        addAndMakeVisible (knob);
+        addSlider (knob);
+    }
+
+    void timerTick() override
+    {
+        ++*frames;
+        CorvanelEditor::timerTick();
+    }
+
+    int getFrameCount() const noexcept      { return frameCount; }
+
+    BetterSlider knob;
+
+private:
+    std::shared_ptr<std::atomic<int>> frames;
+};
+
+//==============================================================================
+/** What the host hears: value changes per parameter and the gestures. */
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    explicit HostRecorder (juce::AudioProcessor& p) : processor (p)   { processor.addListener (this); }
+    ~HostRecorder() override                                         { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override  { ++changes[index]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override  { ++gestureBegins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override    { ++gestureEnds; }
+
+    int totalChanges() const
+    {
+        int n = 0;
+
+        for (auto& c : changes)
+            n += c.second;
+
+        return n;
+    }
+
+    std::map<int, int> changes;
+    int gestureBegins = 0, gestureEnds = 0;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+//==============================================================================
+/** A processor with a fresh HOME, and its editor made on demand. */
+class EditorFixture : public FreshHome
+{
+protected:
+    void SetUp() override
+    {
+        FreshHome::SetUp();
+        processor = std::make_unique<CorvanelTemplateAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        FreshHome::TearDown();
+    }
+
+    TestEditor& openEditor()
+    {
+        editor = std::make_unique<TestEditor> (*processor, frames);
+        return *editor;
+    }
+
+    params::StateController& state()        { return processor->getStateController(); }
+    params::ParamManager& manager()         { return state().getParamManager(); }
+
+    juce::String setting (const juce::String& section, const juce::String& key)
+    {
+        juce::String value;
+        state().readSetting (section, key, value);
+        return value;
+    }
+
+    /** Runs the message loop for that long, as a host's message thread would. */
+    static void runMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    std::shared_ptr<std::atomic<int>> frames = std::make_shared<std::atomic<int>> (0);
+    std::unique_ptr<CorvanelTemplateAudioProcessor> processor;
+    std::unique_ptr<TestEditor> editor;
+};
+
+} // namespace quelmont::testing
