@@ -358,8 +358,10 @@ void CorvanelEditor::followSliderSettings()
     auto& global = corvanelProcessor.getGlobalSettings();
     const auto bit = params::ChangeBits::editor;
 
-    const bool changed = global.testAndClearChangeFlags (params::GlobalParamList::sliderMode, bit)
-                      || global.testAndClearChangeFlags (params::GlobalParamList::mouseSensitivity, bit);
+    // Both bits are cleared on every frame, so one change is never taken twice.
+    const bool modeChanged = global.testAndClearChangeFlags (params::GlobalParamList::sliderMode, bit);
+    const bool sensitivityChanged = global.testAndClearChangeFlags (params::GlobalParamList::mouseSensitivity, bit);
+    const bool changed = modeChanged || sensitivityChanged;
 
     if (! changed && ! sliderSettingsPending)
         return;
