@@ -301,11 +301,47 @@ void CorvanelEditor::timerTick()
     if (corvanelProcessor.takeEditorWasOpen() && bannerClosesOnRestart)
         closeInfoBanner();
 
+    if (corvanelProcessor.takeLatencyChanged())
+        showLatencyNotice();
+
     if (helpLayer != nullptr)
         buildHelpZones (*helpLayer);
 
     refreshChangedDefaults();
     corvanelProcessor.sendRequests();
+}
+
+void CorvanelEditor::showLatencyNotice()
+{
+    const auto reported = corvanelProcessor.getLatencySamples();
+
+    if (corvanelProcessor.getPendingLatency() == reported)
+    {
+        closeInfoBanner();
+        return;
+    }
+
+    // VST2 and VST3 hosts take a new latency while playing; the others only when
+    // playback restarts, which the banner asks for and then closes on.
+    const auto wrapper = corvanelProcessor.wrapperType;
+    const auto takenWhilePlaying = wrapper == juce::AudioProcessor::wrapperType_VST
+                                || wrapper == juce::AudioProcessor::wrapperType_VST3;
+
+    // The reported latency is the new one; the pending one is what the host still uses.
+    auto text = juce::String::formatted ("The plugin latency has been changed to %d samples.", reported);
+
+    if (! takenWhilePlaying)
+        text << " Please restart playback to refresh DAW latency compensation.";
+
+    const auto colour = juce::Colour (0xFFADFF2F).withSaturation (0.5f).getARGB();
+    showInfoBanner (colour, text, {}, takenWhilePlaying ? 2000 : 6000, ! takenWhilePlaying);
+
+    if (takenWhilePlaying)
+    {
+        corvanelProcessor.setPendingLatency (reported);
+        corvanelProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withLatencyChanged (true));
+        corvanelProcessor.flushParameterChanges();
+    }
 }
 
 void CorvanelEditor::startUpdateCheck()
@@ -358,12 +394,11 @@ void CorvanelEditor::followSliderSettings()
     auto& global = corvanelProcessor.getGlobalSettings();
     const auto bit = params::ChangeBits::editor;
 
-    // Both bits are cleared on every frame, so one change is never taken twice.
+    // Both flags are taken every frame, so one left set cannot bring a re-read later.
     const bool modeChanged = global.testAndClearChangeFlags (params::GlobalParamList::sliderMode, bit);
     const bool sensitivityChanged = global.testAndClearChangeFlags (params::GlobalParamList::mouseSensitivity, bit);
-    const bool changed = modeChanged || sensitivityChanged;
 
-    if (! changed && ! sliderSettingsPending)
+    if (! modeChanged && ! sensitivityChanged && ! sliderSettingsPending)
         return;
 
     juce::String mode;

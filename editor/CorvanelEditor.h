@@ -224,6 +224,7 @@ private:
     void followScaleSetting();
     void followSliderSettings();
     void refreshChangedDefaults();
+    void showLatencyNotice();
     void toggleHelpLayer();
     void openSettings();
     void openNewUserPresetDialog (const juce::String& name);

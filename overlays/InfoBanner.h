@@ -17,7 +17,7 @@ class InfoBanner : public AbstractOverlay,
 {
 public:
     InfoBanner (juce::uint32 argb, const juce::String& textToShow, const juce::String& actionMessage, int timeoutMs)
-        : colour (argb), text (textToShow), action (actionMessage)
+        : colour (argb), text (textToShow), action (actionMessage), timeout (timeoutMs)
     {
         setOpaque (true);
 
@@ -27,6 +27,8 @@ public:
 
     const juce::String& getText() const noexcept      { return text; }
     const juce::String& getAction() const noexcept    { return action; }
+    juce::Colour getColour() const noexcept           { return colour; }
+    int getTimeout() const noexcept                   { return timeout; }
 
     void paint (juce::Graphics& g) override
     {
@@ -53,6 +55,7 @@ private:
 
     juce::Colour colour;
     juce::String text, action;
+    int timeout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoBanner)
 };

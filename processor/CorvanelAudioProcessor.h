@@ -156,7 +156,10 @@ public:
     double getCurrentSampleRate() const noexcept                    { return currentSampleRate; }
     bool isPrepared() const noexcept                                { return prepared; }
     bool takeEditorWasOpen()                                        { return editorWasOpen.exchange (false); }
+    /** The latency the host last took over; the editor's latency notice compares it
+        with the reported one. */
     int getPendingLatency() const noexcept                          { return pendingLatency; }
+    void setPendingLatency (int samples) noexcept                   { pendingLatency = samples; }
     bool takeLatencyChanged()                                       { return latencyChanged.exchange (false); }
     const juce::String& getVersionText() const noexcept             { return version; }
     /** Samples counted by the control-rate ticks since the last prepare. */
