@@ -1,7 +1,9 @@
 #include "CorvanelEditor.h"
 
+#include "params/NumberText.h"
 #include "processor/StateText.h"
 
+#include <cmath>
 #include <set>
 
 namespace quelmont
@@ -304,11 +306,42 @@ void CorvanelEditor::timerTick()
     if (corvanelProcessor.takeLatencyChanged())
         showLatencyNotice();
 
+    showUpdateBannerWhenDue();
+
     if (helpLayer != nullptr)
         buildHelpZones (*helpLayer);
 
     refreshChangedDefaults();
     corvanelProcessor.sendRequests();
+}
+
+void CorvanelEditor::showUpdateBannerWhenDue()
+{
+    // Looked at once every 200 frames; shown at most once a day across editors.
+    bannerCounter = (bannerCounter + 1) % 200;
+
+    if (! updateAvailable || banner != nullptr || helpLayer != nullptr || bannerCounter != 100
+         || corvanelProcessor.getGlobalSettings().getIntValue (params::GlobalParamList::showUpdateNotifications) != 1)
+        return;
+
+    constexpr juce::int64 oneDayMs = 86400000;
+    juce::String lastPopupText;
+    stateController.readSetting ("last_update_check", "last_popup_time", lastPopupText);
+    const auto now = juce::Time::currentTimeMillis();
+
+    // Read with our own number reader: the text comes from a file anyone may edit.
+    double lastPopup = 0.0;
+
+    if (! params::readLeadingNumber (lastPopupText, lastPopup) || ! std::isfinite (lastPopup))
+        lastPopup = 0.0;
+
+    if (lastPopup >= (double) (now - oneDayMs))
+        return;
+
+    stateController.writeSetting ("last_update_check", "last_popup_time", juce::String (now));
+    showInfoBanner (0xFF9ACD32, "Version " + latestVersion + " now available! Click here to open the product page.",
+                    "updateNotificationBanner_download", 0, false);
+    updateAvailable = false;
 }
 
 void CorvanelEditor::showLatencyNotice()

@@ -198,6 +198,8 @@ protected:
     params::StateController& stateController;
 
     juce::String latestVersion { productVersion };   // for the update banner
+    bool updateAvailable = false;                    // set by the update check
+    int bannerCounter = 0;
     int leftInset = 0, rightInset = 0;
     float scale = 1.0f;
     int toolbarHeight = 28;
@@ -225,6 +227,7 @@ private:
     void followSliderSettings();
     void refreshChangedDefaults();
     void showLatencyNotice();
+    void showUpdateBannerWhenDue();
     void toggleHelpLayer();
     void openSettings();
     void openNewUserPresetDialog (const juce::String& name);

@@ -17,6 +17,22 @@ namespace
                       public ::testing::WithParamInterface<RateCase> {};
 
     constexpr unsigned int flushToZeroBits = 0x8040;   // MXCSR: flush-to-zero and denormals-are-zero
+
+    constexpr juce::int64 hourMs = 3600000;
+
+    struct UpdateBannerCase
+    {
+        const char* name;
+        bool notificationsOn;
+        juce::int64 lastPopupAgoMs;     // 0: no "last_popup_time" stored
+        const char* lastPopupText;      // stored as it is when not null
+        bool shown;
+    };
+
+    void PrintTo (const UpdateBannerCase& c, std::ostream* os)     { *os << c.name; }
+
+    class UpdateBanner : public EditorFixture,
+                         public ::testing::WithParamInterface<UpdateBannerCase> {};
 }
 
 //==============================================================================
@@ -231,4 +247,89 @@ TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
 
         editor.reset();
     }
+}
+
+//==============================================================================
+TEST_P (UpdateBanner, ShownAtTheHundredthFrameAtMostOnceADay)
+{
+    const auto& c = GetParam();
+    auto& global = processor->getGlobalSettings();
+    auto& notifications = global.getAt (qp::GlobalParamList::showUpdateNotifications);
+    notifications.setNormalisedValue (notifications.valueToNormalised (c.notificationsOn ? 1.0 : 0.0), true,
+                                      qp::ChangeBits::valueChanged);
+
+    const auto before = juce::Time::currentTimeMillis();
+
+    if (c.lastPopupText != nullptr)
+        state().writeSetting ("last_update_check", "last_popup_time", c.lastPopupText);
+    else if (c.lastPopupAgoMs != 0)
+        state().writeSetting ("last_update_check", "last_popup_time", juce::String (before - c.lastPopupAgoMs));
+
+    const auto storedBefore = setting ("last_update_check", "last_popup_time");
+
+    auto& ed = openEditor();
+    ed.announceVersion ("2.0.1");
+
+    for (int i = 0; i < 99; ++i)
+        ed.timerTick();
+
+    EXPECT_EQ (ed.getInfoBanner(), nullptr);
+
+    ed.timerTick();
+
+    if (! c.shown)
+    {
+        for (int i = 0; i < 300; ++i)
+            ed.timerTick();
+
+        EXPECT_EQ (ed.getInfoBanner(), nullptr);
+        EXPECT_EQ (setting ("last_update_check", "last_popup_time"), storedBefore);
+        return;
+    }
+
+    ASSERT_NE (ed.getInfoBanner(), nullptr);
+    EXPECT_EQ (ed.getInfoBanner()->getText(), "Version 2.0.1 now available! Click here to open the product page.");
+    EXPECT_EQ (ed.getInfoBanner()->getAction(), "updateNotificationBanner_download");
+    EXPECT_EQ (ed.getInfoBanner()->getColour(), juce::Colour (0xFF9ACD32));
+    EXPECT_EQ (ed.getInfoBanner()->getTimeout(), 0);
+    EXPECT_FALSE (ed.isUpdateAvailable());
+
+    const auto written = setting ("last_update_check", "last_popup_time").getLargeIntValue();
+    EXPECT_GE (written, before);
+    EXPECT_LE (written, juce::Time::currentTimeMillis());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, UpdateBanner, ::testing::Values (
+    UpdateBannerCase { "neverShownBefore",         true,  0,           nullptr, true },
+    UpdateBannerCase { "shownADayAndAnHourAgo",    true,  25 * hourMs, nullptr, true },
+    UpdateBannerCase { "shownAnHourAgo",           true,  hourMs,      nullptr, false },
+    UpdateBannerCase { "notificationsOff",         false, 0,           nullptr, false },
+    UpdateBannerCase { "unreadableTimeIsNever",    true,  0,           "soon",  true },
+    UpdateBannerCase { "timeFarInTheFuture",       true,  0,           "99999999999999999999999999", false }),
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+TEST_F (EditorFixture, UpdateBannerWaitsWhileAnotherBannerIsShown)
+{
+    auto& global = processor->getGlobalSettings();
+    auto& notifications = global.getAt (qp::GlobalParamList::showUpdateNotifications);
+    notifications.setNormalisedValue (notifications.valueToNormalised (1.0), true, qp::ChangeBits::valueChanged);
+
+    auto& ed = openEditor();
+    ed.announceVersion ("2.0.1");
+    ed.showInfoBanner (0xff000000, "Something else", {}, 0, false);
+
+    for (int i = 0; i < 100; ++i)
+        ed.timerTick();
+
+    ASSERT_NE (ed.getInfoBanner(), nullptr);
+    EXPECT_EQ (ed.getInfoBanner()->getText(), "Something else");
+    EXPECT_TRUE (ed.isUpdateAvailable());
+
+    ed.closeInfoBanner();
+
+    for (int i = 0; i < 200; ++i)
+        ed.timerTick();
+
+    ASSERT_NE (ed.getInfoBanner(), nullptr);
+    EXPECT_TRUE (ed.getInfoBanner()->getText().startsWith ("Version 2.0.1"));
 }

@@ -39,6 +39,15 @@ public:
 
     int getFrameCount() const noexcept      { return frameCount; }
 
+    /** What the update check does when the maker's server names a newer version. */
+    void announceVersion (const juce::String& version)
+    {
+        latestVersion = version;
+        updateAvailable = true;
+    }
+
+    bool isUpdateAvailable() const noexcept { return updateAvailable; }
+
     BetterSlider knob;
 
 private:
