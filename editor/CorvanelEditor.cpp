@@ -969,7 +969,9 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
     }
     else if (message == "deleteUserPresetOverlay_delete")
     {
-        if (dynamic_cast<DeleteUserPresetOverlay*> (overlay) != nullptr)
+        // Deletes the preset the dialog named, never one that became current meanwhile.
+        if (auto* confirm = dynamic_cast<DeleteUserPresetOverlay*> (overlay);
+            confirm != nullptr && confirm->presetIndex == stateController.getParamManager().currentPreset)
         {
             stateController.deleteCurrentUserPreset();
             notifyAndFlush();

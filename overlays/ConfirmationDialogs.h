@@ -7,61 +7,82 @@ namespace quelmont
 
 //==============================================================================
 /**
-    A question with one command. For now the panel without its text and buttons:
-    `confirm` is what its confirm button does, reporting the command and then asking
-    to be closed.
+    A question about one preset command with a confirming and a Cancel button. The
+    confirming button reports the command and then asks to be closed; Cancel only asks
+    to be closed. Buttons are placed in the overlay's own coordinates, so they stay on
+    the panel wherever the dialog window puts it.
 */
 class ConfirmationOverlay : public WindowOverlay
 {
 public:
-    ConfirmationOverlay (const juce::String& titleText, const juce::String& actionMessage)
-        : WindowOverlay (titleText), action (actionMessage)
-    {
-        setSize (scaled (360), scaled (140));
-    }
+    ConfirmationOverlay (const juce::String& titleText, const juce::String& actionMessage,
+                         const juce::String& confirmText, const juce::String& bodyText);
 
-    void confirm()
-    {
-        if (action.isNotEmpty())
-            sendActionMessage (action);
+    void buttonClicked (juce::Button*) override;
+    void paint (juce::Graphics&) override;
 
-        sendChangeMessage();
-    }
+    const juce::String& getText() const noexcept     { return text; }
 
-private:
-    juce::String action;
+    juce::TextButton confirmButton, cancelButton;
+
+protected:
+    void addButton (juce::TextButton&);
+
+    juce::String action, text;
 };
 
-/** Tells that all user preset slots are in use; its button only closes it. */
-class CannotCreatePresetOverlay : public ConfirmationOverlay
+//==============================================================================
+class OverwriteDefaultPresetOverlay : public ConfirmationOverlay,
+                                      public juce::ChangeListener
 {
 public:
-    explicit CannotCreatePresetOverlay (const juce::String& titleText) : ConfirmationOverlay (titleText, {}) {}
+    explicit OverwriteDefaultPresetOverlay (const juce::String& titleText);
+
+    void setScale (float newScale) override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 };
 
-class OverwriteDefaultPresetOverlay : public ConfirmationOverlay
-{
-public:
-    explicit OverwriteDefaultPresetOverlay (const juce::String& titleText)
-        : ConfirmationOverlay (titleText, "overwriteDefaultPresetOverlay_overwrite") {}
-};
-
+//==============================================================================
 class RevertDefaultPresetOverlay : public ConfirmationOverlay
 {
 public:
-    explicit RevertDefaultPresetOverlay (const juce::String& titleText)
-        : ConfirmationOverlay (titleText, "revertDefaultPresetOverlay_revert") {}
+    explicit RevertDefaultPresetOverlay (const juce::String& titleText);
+
+    void setScale (float newScale) override;
+    void resized() override;
 };
 
-/** Asks before the current user preset is deleted; the editor names it. */
+//==============================================================================
+/** Asks before a user preset is deleted. The editor names it and keeps its slot, and
+    deletes only while that slot is still the current preset. */
 class DeleteUserPresetOverlay : public ConfirmationOverlay
 {
 public:
-    explicit DeleteUserPresetOverlay (const juce::String& titleText)
-        : ConfirmationOverlay (titleText, "deleteUserPresetOverlay_delete") {}
+    explicit DeleteUserPresetOverlay (const juce::String& titleText);
+
+    void setScale (float newScale) override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
 
     int presetIndex = -1;
     juce::String presetName;
+};
+
+//==============================================================================
+/** Tells that all user preset slots are in use; its "Ok" only closes it. */
+class CannotCreatePresetOverlay : public WindowOverlay
+{
+public:
+    explicit CannotCreatePresetOverlay (const juce::String& titleText);
+
+    void setScale (float newScale) override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::TextButton okButton { "Ok" };
 };
 
 } // namespace quelmont

@@ -25,8 +25,9 @@ std::unique_ptr<juce::XmlElement> readStateText (const void* utf8, size_t numByt
 
     if (const auto at = text.indexOf ("<" + tag); at >= 0)
         element = text.substring (at);
-    else if (const auto makerAt = text.indexOf ("<Corvanel"); makerAt >= 0)
-        element = text.substring (makerAt).replace ("Corvanel", tag);
+    else if (const juce::String makerTag ("<Corvanel"); text.contains (makerTag))
+        // Only the element's name is renamed; attribute values keep their text as written.
+        element = "<" + tag + text.substring (text.indexOf (makerTag) + makerTag.length());
 
     if (const auto end = element.indexOf ("/>"); end >= 0)
         element = element.substring (0, end + 2);

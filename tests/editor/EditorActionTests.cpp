@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
             EXPECT_EQ (rows.manager().currentPreset, 0);
             EXPECT_FALSE (rows.manager().workingBank[(size_t) rows.manager().getFactoryPresetCount()].inUse);
         } },
+    ActionCase { "deleteAfterAnotherPresetWasChosen", "deleteUserPresetOverlay_delete",
+        [] (TestEditor& ed, EditorFixture& f)
+        {
+            storeUserPreset (f, "Mine");
+            ed.showPresetOverlay (4);
+            table (f).state().selectPreset (1);
+        },
+        [] (TestEditor&, EditorFixture& f)
+        {
+            auto& rows = table (f);
+            EXPECT_EQ (rows.manager().currentPreset, 1);
+            EXPECT_TRUE (rows.manager().workingBank[(size_t) rows.manager().getFactoryPresetCount()].inUse);
+        } },
     ActionCase { "overwriteDefault", "overwriteDefaultPresetOverlay_overwrite",
         nothing,
         [] (TestEditor&, EditorFixture& f) { EXPECT_TRUE (table (f).manager().workingBank[0].inUse); } },

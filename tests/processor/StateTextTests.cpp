@@ -65,6 +65,15 @@ namespace
         PasteCase { "\xe0\x9b\x8d <NVQQuelmont ratioParam=\"4.0\"/>", nullptr },
         PasteCase { "<NVQQuelmont a=\"&#xD800;\"/>", nullptr }));
 
+    TEST_F (StateTextTest, MakersTextRenamesOnlyTheElementNotAttributeValues)
+    {
+        const auto root = read ("<Corvanel presetName=\"Corvanel Vocal\"/>");
+
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getTagName(), "NVQQuelmont");
+        EXPECT_EQ (root->getStringAttribute ("presetName"), "Corvanel Vocal");
+    }
+
     //==============================================================================
     TEST_F (StateTextTest, StateBlockIsJuceBinaryForm)
     {
