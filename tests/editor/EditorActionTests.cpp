@@ -152,15 +152,19 @@ INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
     ActionCase { "deleteAfterAnotherPresetWasChosen", "deleteUserPresetOverlay_delete",
         [] (TestEditor& ed, EditorFixture& f)
         {
+            // the dialog asks about "Other"; then "Mine" becomes the current preset
             storeUserPreset (f, "Mine");
+            storeUserPreset (f, "Other");
             ed.showPresetOverlay (4);
-            table (f).state().selectPreset (1);
+            table (f).state().selectPreset (table (f).manager().getFactoryPresetCount());
         },
         [] (TestEditor&, EditorFixture& f)
         {
             auto& rows = table (f);
-            EXPECT_EQ (rows.manager().currentPreset, 1);
-            EXPECT_TRUE (rows.manager().workingBank[(size_t) rows.manager().getFactoryPresetCount()].inUse);
+            const auto mine = (size_t) rows.manager().getFactoryPresetCount();
+            EXPECT_EQ (rows.manager().currentPreset, (int) mine);
+            EXPECT_TRUE (rows.manager().workingBank[mine].inUse);
+            EXPECT_TRUE (rows.manager().workingBank[mine + 1].inUse);
         } },
     ActionCase { "overwriteDefault", "overwriteDefaultPresetOverlay_overwrite",
         nothing,
