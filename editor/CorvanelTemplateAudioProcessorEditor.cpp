@@ -333,6 +333,51 @@ void CorvanelTemplateAudioProcessorEditor::resized()
 }
 
 //==============================================================================
+void CorvanelTemplateAudioProcessorEditor::updateControlStates()
+{
+    const bool bypassed = bypassButton.getToggleState() || (bool) corvanelProcessor.getValue (1);
+    const bool monoInput = (bool) corvanelProcessor.getValue (0);
+    const bool deltaOn = deltaButton.getToggleState();
+
+    const auto dim = [] (juce::Component& c, bool dimmed)
+    {
+        const auto alpha = dimmed ? 0.3f : 1.0f;
+
+        if (! std::equal_to<float>() (c.getAlpha(), alpha))
+            c.setAlpha (alpha);
+    };
+
+    for (juce::Component* c : { (juce::Component*) &threshold, (juce::Component*) &peakCrest, (juce::Component*) &softKnee,
+                                (juce::Component*) &ratio, (juce::Component*) &attack, (juce::Component*) &slope,
+                                (juce::Component*) &lowFreqRelax, (juce::Component*) &meterDisplay.getMeter(),
+                                (juce::Component*) &meterDisplay.getMeterScale(), (juce::Component*) &peakReleaseLed,
+                                (juce::Component*) &rmsReleaseLed, (juce::Component*) &deltaButton })
+        dim (*c, bypassed);
+
+    dim (releaseRms, bypassed || std::equal_to<double>() (peakCrest.getValue(), 0.0));
+    dim (releasePeak, bypassed || std::equal_to<double>() (peakCrest.getValue(), 1.0));
+
+    for (BetterSlider* knob : { (BetterSlider*) &makeup, &dryMix, &wetDry, &outGain })
+        dim (*knob, bypassed || deltaOn);
+
+    dim (freq, bypassed || slope.getSelectedItemIndex() == 0);
+
+    const bool notStereo = modeBox.getSelectedId() != 2 || monoInput || bypassed;
+    dim (diff, notStereo);
+    dim (stereoSensitivity, notStereo);
+    dim (modeBox, monoInput);
+
+    for (auto* label : labels)
+    {
+        if (! std::equal_to<float>() (label->getAlpha(), label->control.getAlpha()))
+            label->setAlpha (label->control.getAlpha());
+
+        if (label->isVisible() != label->control.isVisible())
+            label->setVisible (label->control.isVisible());
+    }
+}
+
+//==============================================================================
 void CorvanelTemplateAudioProcessorEditor::xySliderValueChanged (XYSlider* xy)
 {
     if (xy == &lowFreqRelax)

@@ -58,6 +58,9 @@ public:
     void resized() override;
     void setUiScale (float newScale) override;
     void applyScaleToLookAndFeels() override;
+    /** Dims what the bypass, the delta switch, the peak/RMS balance, the key filter's
+        slope and the channel mode leave without effect. */
+    void updateControlStates() override;
 
     void xySliderValueChanged (XYSlider*) override;
     void xySliderDragStarted (XYSlider*) override;

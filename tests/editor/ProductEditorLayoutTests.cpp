@@ -181,4 +181,58 @@ TEST_F (ProductEditor, ValueBoxesAreEditableAndSizedByControl)
     EXPECT_EQ (ed.diff.getTextBoxPosition(), juce::Slider::TextBoxAbove);
     EXPECT_EQ (ed.threshold.getTextBoxHeight(), 32);  // 21 x 1.5 = 31.5, rounded up
 }
+//==============================================================================
+// Which controls are dimmed (alpha 0.3) by the editor's own switches and values.
+// Component alpha is kept in 8 bits, so 0.3 comes back to within 1/255.
+TEST_F (ProductEditor, ControlsDimByBypassDeltaPeakCrestSlopeAndMode)
+{
+    auto& ed = openEditor();
+    const auto dimmed = [] (const juce::Component& c) { return std::abs (c.getAlpha() - 0.3f) < 0.01f; };
+
+    ed.modeBox.setSelectedId (2, juce::dontSendNotification);
+    ed.slope.setSelectedItemIndex (1, juce::dontSendNotification);
+    ed.peakCrest.setValue (0.5, juce::dontSendNotification);
+    ed.updateControlStates();
+
+    for (auto* label : ed.labels)
+        EXPECT_FALSE (dimmed (label->control)) << label->getText();
+
+    ed.peakCrest.setValue (0.0, juce::dontSendNotification);
+    ed.updateControlStates();
+    EXPECT_TRUE (dimmed (ed.releaseRms));
+    EXPECT_FALSE (dimmed (ed.releasePeak));
+
+    ed.peakCrest.setValue (1.0, juce::dontSendNotification);
+    ed.updateControlStates();
+    EXPECT_FALSE (dimmed (ed.releaseRms));
+    EXPECT_TRUE (dimmed (ed.releasePeak));
+
+    ed.peakCrest.setValue (0.5, juce::dontSendNotification);
+    ed.modeBox.setSelectedId (1, juce::dontSendNotification);
+    ed.slope.setSelectedItemIndex (0, juce::dontSendNotification);
+    ed.deltaButton.setToggleState (true, juce::dontSendNotification);
+    ed.updateControlStates();
+
+    for (auto* c : { (juce::Component*) &ed.diff, (juce::Component*) &ed.stereoSensitivity, (juce::Component*) &ed.freq,
+                     (juce::Component*) &ed.makeup, (juce::Component*) &ed.dryMix, (juce::Component*) &ed.outGain })
+        EXPECT_TRUE (dimmed (*c));
+
+    EXPECT_FALSE (dimmed (ed.modeBox));
+    EXPECT_FALSE (dimmed (ed.threshold));
+    EXPECT_FALSE (dimmed (ed.deltaButton));
+
+    ed.bypassButton.setToggleState (true, juce::dontSendNotification);
+    ed.updateControlStates();
+
+    for (auto* label : ed.labels)
+    {
+        EXPECT_TRUE (dimmed (label->control)) << label->getText();
+        EXPECT_FLOAT_EQ (label->getAlpha(), label->control.getAlpha());
+    }
+
+    EXPECT_TRUE (dimmed (ed.meterDisplay.getMeter()));
+    EXPECT_TRUE (dimmed (ed.deltaButton));
+    EXPECT_FALSE (dimmed (ed.bypassButton));
+    EXPECT_FALSE (dimmed (ed.modeBox));
+}
 } // namespace
