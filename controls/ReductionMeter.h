@@ -119,6 +119,8 @@ public:
     int getRangeIndex() const noexcept      { return rangeIndex; }
     const ReductionMeter& getMeter() const noexcept             { return meter; }
     const ReductionMeterScale& getMeterScale() const noexcept   { return meterScale; }
+    ReductionMeter& getMeter() noexcept                         { return meter; }
+    ReductionMeterScale& getMeterScale() noexcept               { return meterScale; }
 
     /** Pixels per dB at scale 1.0, by display mode and range index. */
     static int unscaledPixelsPerDb (int mode, int index) noexcept;

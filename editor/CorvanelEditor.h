@@ -109,6 +109,7 @@ public:
     float getUiScale() const noexcept                   { return scale; }
     LookAndFeelOverlay& getOverlayLook() const noexcept { return *overlayLook; }
     int getToolbarHeight() const noexcept               { return toolbarHeight; }
+    LookAndFeelToolbar& getToolbarLook() noexcept       { return toolbarLook; }
 
     //==== update check =========================================================
     /** Asks the maker's server for the product's latest version. */

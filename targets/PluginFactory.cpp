@@ -1,14 +1,12 @@
-#include "editor/CorvanelEditor.h"
+#include "editor/CorvanelTemplateAudioProcessorEditor.h"
 #include "processor/CorvanelTemplateAudioProcessor.h"
 
 namespace
 {
-    /** The editor at its base size times the stored UI scale, toolbar included. */
+    /** The compressor's editor at the stored UI scale, toolbar included. */
     juce::AudioProcessorEditor* createEditor (quelmont::CorvanelTemplateAudioProcessor& processor)
     {
-        auto editor = std::make_unique<quelmont::CorvanelEditor> (processor);
-        editor->reapplyScale();
-        return editor.release();
+        return std::make_unique<quelmont::CorvanelTemplateAudioProcessorEditor> (processor).release();
     }
 }
 

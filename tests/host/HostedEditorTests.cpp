@@ -3,9 +3,9 @@
 using namespace quelmont::host;
 
 //==============================================================================
-// The editor the VST3 shows a host: the editor base at 400 x 300 times the stored
-// UI scale, with a toolbar of 28, 35 or 42 pixels above it.
-TEST_F (HostTest, HostOpensTheEditorBaseAtTheStoredScale)
+// The editor the VST3 shows a host: the compressor's editor at one of its three fixed
+// sizes (734 x 308, 918 x 385, 1101 x 462, toolbar included) by the stored UI scale.
+TEST_F (HostTest, HostOpensTheProductEditorAtTheStoredScale)
 {
     auto plugin = createPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -13,8 +13,8 @@ TEST_F (HostTest, HostOpensTheEditorBaseAtTheStoredScale)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 400);
-        EXPECT_EQ (editor->getHeight(), 328);
+        EXPECT_EQ (editor->getWidth(), 734);
+        EXPECT_EQ (editor->getHeight(), 308);
     }
 
     const auto settings = juce::parseXML (makerFolder().getChildFile ("NVQ Quelmont.conf"));
@@ -28,6 +28,6 @@ TEST_F (HostTest, HostOpensTheEditorBaseAtTheStoredScale)
     ASSERT_NE (second, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (second->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 600);
-    EXPECT_EQ (editor->getHeight(), 492);
+    EXPECT_EQ (editor->getWidth(), 1101);
+    EXPECT_EQ (editor->getHeight(), 462);
 }

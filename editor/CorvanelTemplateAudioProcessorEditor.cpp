@@ -1,0 +1,431 @@
+#include "CorvanelTemplateAudioProcessorEditor.h"
+#include "params/ProductParameters.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace quelmont
+{
+
+namespace
+{
+    int L (int n, float s)      { return (int) std::floor ((float) n * s + 0.5f); }
+
+    /** Design sizes at the three scale steps, picked by exact comparison. */
+    int byScale (float s, int at100, int at125, int at150)
+    {
+        if (std::equal_to<float>() (s, 1.25f))
+            return at125;
+
+        return std::equal_to<float>() (s, 1.5f) ? at150 : at100;
+    }
+
+    constexpr juce::uint32 bandColour = 0xCCFFFFFF;
+    constexpr juce::uint32 captionColour = 0xF2FFFFFF;
+}
+
+//==============================================================================
+ControlLabel::ControlLabel (juce::Component& captioned)
+    : juce::Label ({}, {}), control (captioned)
+{
+    setText (captioned.getName(), juce::dontSendNotification);
+}
+
+void ControlLabel::placeBesideControl()
+{
+    const auto c = control.getBounds();
+    const auto s = scale;
+    juce::Rectangle<int> r;
+
+    if (onTheLeft)
+        r = { c.getX() - (int) (39.5f * s), c.getY(), (int) (41.5f * s), c.getHeight() };
+    else if (getText().containsChar ('\n'))
+        r = { c.getX() - 10, c.getY() - (int) (32.5f * s), c.getWidth() + 20, (int) (32.5f * s) };
+    else
+    {
+        const auto e = (int) (10.5f * s);
+        r = { c.getX() - e, c.getY() - (int) (22.5f * s), c.getWidth() + 2 * e, (int) (20.5f * s) };
+    }
+
+    setBounds (r.getX(), r.getY(), juce::jmax (0, r.getWidth() - widthReduction), juce::jmax (0, r.getHeight()));
+}
+
+//==============================================================================
+Background::Background()
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void Background::paint (juce::Graphics& g)
+{
+    const auto s = getScale();
+    const void* data = BinaryData::background_100_png;
+    int size = BinaryData::background_100_pngSize;
+
+    if (std::equal_to<float>() (s, 1.25f))
+    {
+        data = BinaryData::background_125_png;
+        size = BinaryData::background_125_pngSize;
+    }
+    else if (std::equal_to<float>() (s, 1.5f))
+    {
+        data = BinaryData::background_150_png;
+        size = BinaryData::background_150_pngSize;
+    }
+
+    g.drawImageAt (juce::ImageCache::getFromMemory (data, size), 0, 0);
+}
+
+//==============================================================================
+CorvanelTemplateAudioProcessorEditor::CorvanelTemplateAudioProcessorEditor (CorvanelAudioProcessor& p)
+    : CorvanelEditor (p)
+{
+    addAndMakeVisible (background);
+
+    setUpKnob (threshold,   "THRESHOLD",    customLook,      params::thresholdIndex,     42, true);
+    setUpKnob (peakCrest,   "PEAK\nCREST",  smallSliderLook, params::peakCrestIndex,     36, true);
+    setUpKnob (ratio,       "RATIO",        customLook,      params::ratioIndex,         42, true);
+    setUpKnob (softKnee,    "SOFT\nKNEE",   smallSliderLook, params::softKneeIndex,      36, true);
+    setUpKnob (makeup,      "MAKEUP",       customLook,      params::makeUpIndex,        42, true);
+    setUpKnob (attack,      "ATTACK",       customLook,      params::attackIndex,        42, false);
+    setUpKnob (releasePeak, "RELEASE PEAK", customLook,      params::releasePeakIndex,   42, false);
+    setUpKnob (releaseRms,  "RELEASE RMS",  customLook,      params::releaseRMSIndex,    42, false);
+    setUpKnob (dryMix,      "DRY\nMIX",     smallSliderLook, params::dryMixIndex,        36, false);
+    setUpKnob (wetDry,      "WET\nDRY",     smallSliderLook, params::dryWetIndex,        36, false);
+    setUpKnob (freq,        "FREQ",         customLook,      params::keyHPFrequencyIndex, 0, false);
+    setUpKnob (outGain,     "OUT GAIN",     customLook,      params::outGainIndex,       36, true);
+    setUpKnob (diff,        "DIFF",         customLook,      params::keyStereoDiffIndex,  0, false);
+
+    for (auto* band : { &threshold, &makeup })
+    {
+        band->setBandColour (juce::Colour (bandColour));
+        band->setBandThickness (0.45f);
+    }
+
+    slope.setName ("SLOPE");
+    slope.setLookAndFeel (&customLook);
+    slope.setWantsKeyboardFocus (false);
+    slope.setMouseClickGrabsKeyboardFocus (false);
+    slope.setJustificationType (juce::Justification::centred);
+    fillFromParameter (slope, params::keyHPSlopeIndex);
+    addAndMakeVisible (slope);
+
+    modeBox.setLookAndFeel (&getToolbarLook());
+    modeBox.setWantsKeyboardFocus (false);
+    modeBox.setMouseClickGrabsKeyboardFocus (false);
+    modeBox.setJustificationType (juce::Justification::centred);
+    fillFromParameter (modeBox, params::modeIndex);
+    addAndMakeVisible (modeBox);
+
+    for (auto [button, text] : { std::pair { &deltaButton, "DELTA" }, std::pair { &bypassButton, "BYPASS" } })
+    {
+        button->setLookAndFeel (&bigButtonLook);
+        button->setWantsKeyboardFocus (false);
+        button->setButtonText (text);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+
+    qualityButton.setButtonText ("Quality");
+    qualityButton.addListener (this);
+    qualityButton.setRepaintsOnMouseActivity (true);
+    qualityButton.setLookAndFeel (&getToolbarLook());
+    addAndMakeVisible (qualityButton);
+
+    meterDisplay.addActionListener (this);
+    addAndMakeVisible (meterDisplay);
+
+    auto& pm = stateController.getParamManager();
+
+    stereoSensitivity.setName ("STEREO SENSITIVITY");
+    stereoSensitivity.addListener (this);
+    stereoSensitivity.setDefaults (0.5f, (float) BetterSlider::getDefaultNormalisedAt (pm, params::keyStereoDiffIndex));
+    addAndMakeVisible (stereoSensitivity);
+
+    lowFreqRelax.setName ("LOW FREQ RELAX");
+    lowFreqRelax.addListener (this);
+    lowFreqRelax.setDefaults ((float) BetterSlider::getDefaultNormalisedAt (pm, params::keyHPFrequencyIndex),
+                              (float) BetterSlider::getDefaultNormalisedAt (pm, params::keyHPSlopeIndex));
+    addAndMakeVisible (lowFreqRelax);
+
+    peakReleaseLed.setKind (0);
+    rmsReleaseLed.setKind (1);
+
+    for (auto* led : { &peakReleaseLed, &rmsReleaseLed })
+    {
+        led->setBrightness (0.0f);
+        addAndMakeVisible (*led);
+    }
+
+    requestResponseCurve();
+
+    for (auto* child : getChildren())
+    {
+        if (child->getName().isEmpty())
+            continue;
+
+        auto* label = labels.add (std::make_unique<ControlLabel> (*child));
+        label->setBufferedToImage (true);
+        label->setInterceptsMouseClicks (false, false);
+        label->setJustificationType (juce::Justification::centred);
+        label->setLookAndFeel (&nakedButtonLook);
+        label->setColour (juce::Label::textColourId, juce::Colour (captionColour));
+
+        if (child == &freq || child == &slope || child == &diff)
+        {
+            label->setJustificationType (juce::Justification::centredLeft);
+            label->onTheLeft = true;
+        }
+    }
+
+    for (auto* label : labels)
+        addAndMakeVisible (*label);
+
+    // The base adds the toolbar to the height itself; 280 is the controls' area.
+    baseWidth = 734;
+    baseHeight = 280;
+
+    setUiScale (scale);
+    timerTick();
+}
+
+CorvanelTemplateAudioProcessorEditor::~CorvanelTemplateAudioProcessorEditor()
+{
+    for (auto* label : labels)
+        label->setLookAndFeel (nullptr);
+
+    for (juce::Component* c : { (juce::Component*) &threshold, (juce::Component*) &peakCrest, (juce::Component*) &softKnee,
+                                (juce::Component*) &ratio, (juce::Component*) &attack, (juce::Component*) &releasePeak,
+                                (juce::Component*) &releaseRms, (juce::Component*) &makeup, (juce::Component*) &dryMix,
+                                (juce::Component*) &wetDry, (juce::Component*) &freq, (juce::Component*) &outGain,
+                                (juce::Component*) &diff, (juce::Component*) &slope, (juce::Component*) &qualityButton,
+                                (juce::Component*) &modeBox, (juce::Component*) &deltaButton, (juce::Component*) &bypassButton })
+        c->setLookAndFeel (nullptr);
+}
+
+void CorvanelTemplateAudioProcessorEditor::setUpKnob (BetterSlider& knob, const char* name, juce::LookAndFeel& look,
+                                                      int parameter, int ticks, bool defaultMarker)
+{
+    const bool isBar = ticks == 0;
+
+    knob.setName (name);
+    knob.setLookAndFeel (&look);
+    knob.setSliderStyle (isBar ? juce::Slider::LinearBarVertical : juce::Slider::RotaryVerticalDrag);
+    knob.addListener (this);
+
+    auto& pm = stateController.getParamManager();
+    knob.attachParameterFromList (pm, parameter);
+
+    if (! isBar)
+    {
+        knob.updateRulerVisibility();
+        knob.getRuler().setNumTicks (ticks);
+
+        if (defaultMarker)
+            knob.getRuler().setDefaultPosition ((float) BetterSlider::getDefaultNormalisedAt (pm, parameter));
+    }
+
+    addAndMakeVisible (knob);
+    addSlider (knob);
+}
+
+void CorvanelTemplateAudioProcessorEditor::fillFromParameter (juce::ComboBox& box, int parameter)
+{
+    auto& p = stateController.getParamManager().getAt (parameter);
+
+    for (int v = p.getMinimumInt(); v <= p.getMaximumInt(); ++v)
+        box.addItem (p.getTextForValue (v), v + 1);
+
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.addListener (this);
+}
+
+void CorvanelTemplateAudioProcessorEditor::requestResponseCurve()
+{
+    corvanelProcessor.sendControl ({});
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void CorvanelTemplateAudioProcessorEditor::setUiScale (float newScale)
+{
+    CorvanelEditor::setUiScale (newScale);
+}
+
+void CorvanelTemplateAudioProcessorEditor::applyScaleToLookAndFeels()
+{
+    CorvanelEditor::applyScaleToLookAndFeels();
+
+    background.setScale (scale);
+
+    for (auto* look : { (juce::ScalableLookAndFeel*) &customLook, (juce::ScalableLookAndFeel*) &smallSliderLook,
+                        (juce::ScalableLookAndFeel*) &bigButtonLook, (juce::ScalableLookAndFeel*) &custom3Look,
+                        (juce::ScalableLookAndFeel*) &nakedButtonLook })
+        look->scale = scale;
+
+    meterDisplay.setScale (scale);
+    stereoSensitivity.setScale (scale);
+    lowFreqRelax.setScale (scale);
+
+    for (auto* led : { &peakReleaseLed, &rmsReleaseLed })
+        if (! std::equal_to<float>() (led->getScale(), scale))
+            led->setScale (scale);
+}
+
+void CorvanelTemplateAudioProcessorEditor::resized()
+{
+    CorvanelEditor::resized();
+
+    const auto T = toolbarHeight;
+    const auto s = scale;
+    const auto l = [s] (int n) { return L (n, s); };
+
+    background.setBounds (0, T, getWidth(), getHeight() - T);
+
+    for (auto* knob : sliders)
+    {
+        const bool isBar = knob == &freq || knob == &diff;
+        const bool narrow = isBar || knob == &peakCrest || knob == &softKnee;
+        knob->setTextBoxStyle (isBar ? juce::Slider::TextBoxAbove : juce::Slider::TextBoxBelow,
+                               false, l (narrow ? 50 : 56), l (21));
+    }
+
+    const auto wb = byScale (s, 70, 88, 106), hb = byScale (s, 91, 114, 137);
+    const auto ws = byScale (s, 50, 63, 75), hs = byScale (s, 72, 90, 108);
+    const auto led = byScale (s, 26, 32, 39), ledY = byScale (s, 148, 185, 222);
+
+    threshold.setBounds (l (146), l (33) + T, wb, hb);
+    peakCrest.setBounds (l (232), l (43) + T, ws, hs);
+    softKnee.setBounds (l (297), l (43) + T, ws, hs);
+    ratio.setBounds (l (361), l (33) + T, wb, hb);
+    makeup.setBounds (l (576), l (33) + T, wb, hb);
+    dryMix.setBounds (l (660), l (43) + T, ws, hs);
+    wetDry.setBounds (l (660), l (43) + T, ws, hs);
+    attack.setBounds (l (161), l (172) + T, wb, hb);
+    releasePeak.setBounds (l (258), l (172) + T, wb, hb);
+    releaseRms.setBounds (l (345), l (172) + T, wb, hb);
+    outGain.setBounds (l (576), l (172) + T, wb, hb);
+    slope.setBounds (l (50), l (120) + T, l (65), l (23));
+    freq.setBounds (l (50), slope.getY() + l (24), l (65), l (23));
+    diff.setBounds (l (50), l (245) + T, l (65), l (23));
+    modeBox.setBounds (helpButton.getX() - l (150), l (3), l (55), l (22));
+    qualityButton.setBounds (modeBox.getX() - l (56), l (3), l (55), l (22));
+    deltaButton.setBounds (l (656), l (156) + T, l (56), l (49));
+    bypassButton.setBounds (deltaButton.getX(), l (214) + T, l (56), l (49));
+    meterDisplay.setBounds (l (464), l (20) + T, l (82), l (238));
+    peakReleaseLed.setBounds (l (319), T + ledY, led, led);
+    rmsReleaseLed.setBounds (peakReleaseLed.getX() + l (10), T + ledY, led, led);
+    lowFreqRelax.setBounds (l (14), l (67) + T, l (99), l (48));
+    stereoSensitivity.setBounds (l (14), l (191) + T, l (99), l (48));
+
+    for (auto* label : labels)
+    {
+        label->scale = s;
+        label->repaint();
+        label->placeBesideControl();
+    }
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessorEditor::updateControlStates()
+{
+    const bool bypassed = bypassButton.getToggleState() || (bool) corvanelProcessor.getValue (1);
+    const bool monoInput = (bool) corvanelProcessor.getValue (0);
+    const bool deltaOn = deltaButton.getToggleState();
+
+    const auto dim = [] (juce::Component& c, bool dimmed)
+    {
+        const auto alpha = dimmed ? 0.3f : 1.0f;
+
+        if (! std::equal_to<float>() (c.getAlpha(), alpha))
+            c.setAlpha (alpha);
+    };
+
+    for (juce::Component* c : { (juce::Component*) &threshold, (juce::Component*) &peakCrest, (juce::Component*) &softKnee,
+                                (juce::Component*) &ratio, (juce::Component*) &attack, (juce::Component*) &slope,
+                                (juce::Component*) &lowFreqRelax, (juce::Component*) &meterDisplay.getMeter(),
+                                (juce::Component*) &meterDisplay.getMeterScale(), (juce::Component*) &peakReleaseLed,
+                                (juce::Component*) &rmsReleaseLed, (juce::Component*) &deltaButton })
+        dim (*c, bypassed);
+
+    dim (releaseRms, bypassed || std::equal_to<double>() (peakCrest.getValue(), 0.0));
+    dim (releasePeak, bypassed || std::equal_to<double>() (peakCrest.getValue(), 1.0));
+
+    for (BetterSlider* knob : { (BetterSlider*) &makeup, &dryMix, &wetDry, &outGain })
+        dim (*knob, bypassed || deltaOn);
+
+    dim (freq, bypassed || slope.getSelectedItemIndex() == 0);
+
+    const bool notStereo = modeBox.getSelectedId() != 2 || monoInput || bypassed;
+    dim (diff, notStereo);
+    dim (stereoSensitivity, notStereo);
+    dim (modeBox, monoInput);
+
+    for (auto* label : labels)
+    {
+        if (! std::equal_to<float>() (label->getAlpha(), label->control.getAlpha()))
+            label->setAlpha (label->control.getAlpha());
+
+        if (label->isVisible() != label->control.isVisible())
+            label->setVisible (label->control.isVisible());
+    }
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessorEditor::xySliderValueChanged (XYSlider* xy)
+{
+    if (xy == &lowFreqRelax)
+    {
+        corvanelProcessor.setParameterFromEditor (params::keyHPFrequencyIndex, xy->getValueX());
+        corvanelProcessor.setParameterFromEditor (params::keyHPSlopeIndex, xy->getValueY());
+    }
+    else if (xy == &stereoSensitivity)
+    {
+        corvanelProcessor.setParameterFromEditor (params::keyStereoDiffIndex, xy->getValueY());
+    }
+}
+
+void CorvanelTemplateAudioProcessorEditor::xySliderDragStarted (XYSlider* xy)
+{
+    gesture (xy, true);
+}
+
+void CorvanelTemplateAudioProcessorEditor::xySliderDragEnded (XYSlider* xy)
+{
+    gesture (xy, false);
+}
+
+void CorvanelTemplateAudioProcessorEditor::gesture (XYSlider* xy, bool starting)
+{
+    std::vector<int> indices;
+
+    if (xy == &lowFreqRelax)
+        indices = { params::keyHPFrequencyIndex, params::keyHPSlopeIndex };
+    else if (xy == &stereoSensitivity)
+        indices = { params::keyStereoDiffIndex };
+
+    if (starting)
+    {
+        for (auto i : indices)
+            corvanelProcessor.beginParameterGesture (i);
+
+        for (auto i : indices)
+            stateController.beginGesture (i);
+    }
+    else
+    {
+        for (auto i : indices)
+            stateController.endGesture (i);
+
+        for (auto i : indices)
+            corvanelProcessor.endParameterGesture (i);
+    }
+}
+
+} // namespace quelmont
