@@ -238,7 +238,8 @@ void CorvanelTemplateAudioProcessorEditor::fillFromParameter (juce::ComboBox& bo
     for (int v = p.getMinimumInt(); v <= p.getMaximumInt(); ++v)
         box.addItem (p.getTextForValue (v), v + 1);
 
-    box.setSelectedId (1, juce::dontSendNotification);
+    // The box shows the parameter's value from the start, before any frame refreshes it.
+    box.setSelectedId (juce::roundToInt (p.getValue()) + 1, juce::dontSendNotification);
     box.addListener (this);
 }
 

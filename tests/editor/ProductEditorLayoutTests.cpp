@@ -170,6 +170,23 @@ TEST_F (ProductEditor, SelectorsListTheirParametersChoices)
     EXPECT_EQ (ed.modeBox.getItemText (1), "Stereo");
 }
 
+TEST_F (ProductEditor, SelectorsOpenShowingTheirParametersValues)
+{
+    auto& pm = processor->getStateController().getParamManager();
+    EXPECT_EQ (openEditor().modeBox.getText(), "Stereo");
+
+    editor.reset();
+    auto& mode = pm.getAt (18);
+    mode.setNormalisedValue (mode.valueToNormalised (2.0), true, quelmont::params::ChangeBits::valueChanged);
+    auto& slope = pm.getAt (13);
+    slope.setNormalisedValue (slope.valueToNormalised (slope.getMaximumInt()), true,
+                              quelmont::params::ChangeBits::valueChanged);
+
+    auto& ed = openEditor();
+    EXPECT_EQ (ed.modeBox.getText(), "Sum");
+    EXPECT_EQ (ed.slope.getText(), slope.getTextForValue (slope.getMaximumInt()));
+}
+
 TEST_F (ProductEditor, ValueBoxesAreEditableAndSizedByControl)
 {
     auto& ed = openEditor();
