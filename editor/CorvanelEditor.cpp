@@ -204,11 +204,11 @@ void CorvanelEditor::readVersionSettings()
     stateController.readSetting ("last_update_check", "version", storedLatest);
     stateController.readSetting ("current_version", "version", current);
 
-    if (current != productVersion)
+    if (current != CorvanelAudioProcessor::versionString)
     {
-        stateController.writeSetting ("current_version", "version", productVersion);
-        stateController.writeSetting ("last_update_check", "version", productVersion);
-        storedLatest = productVersion;
+        stateController.writeSetting ("current_version", "version", CorvanelAudioProcessor::versionString);
+        stateController.writeSetting ("last_update_check", "version", CorvanelAudioProcessor::versionString);
+        storedLatest = CorvanelAudioProcessor::versionString;
     }
 
     if (storedLatest != latestVersion)

@@ -85,8 +85,6 @@ public:
     };
 
     //==============================================================================
-    static constexpr const char* productVersion = "1.6.4";
-
     explicit CorvanelEditor (CorvanelAudioProcessor&);
     ~CorvanelEditor() override;
 
@@ -198,7 +196,7 @@ protected:
     CorvanelAudioProcessor& corvanelProcessor;
     params::StateController& stateController;
 
-    juce::String latestVersion { productVersion };   // for the update banner
+    juce::String latestVersion { CorvanelAudioProcessor::versionString };   // for the update banner
     bool updateAvailable = false;                    // set by the update check
     int bannerCounter = 0;
     int leftInset = 0, rightInset = 0;
