@@ -32,10 +32,6 @@ namespace
     constexpr int frameWaitStepMs = 10;
     constexpr int frameWaitSteps = 50;
 
-    constexpr const char* editionPageAddress = "https://www.corvanel.com/nvq-quelmont-ve";
-    constexpr const char* productPageAddress = "https://www.corvanel.com/nvq-quelmont";
-    constexpr const char* versionQueryAddress = "https://www.corvanel.com/api/version.php";
-
     juce::String glyph (juce::juce_wchar codePoint)     { return juce::String::charToString (codePoint); }
 
     int scaled (int designLength, float scale)          { return (int) std::floor ((float) designLength * scale + 0.5f); }
@@ -379,7 +375,7 @@ void CorvanelEditor::showLatencyNotice()
 
 void CorvanelEditor::startUpdateCheck()
 {
-    versionFetcher.request (juce::URL (versionQueryAddress).withParameter ("p", CorvanelAudioProcessor::productName));
+    versionFetcher.request (juce::URL (addresses::versionQuery).withParameter ("p", CorvanelAudioProcessor::productName));
 }
 
 void CorvanelEditor::loadFailed (AsyncUrl&, const juce::String&)
@@ -786,7 +782,7 @@ void CorvanelEditor::buttonClicked (juce::Button* b)
     }
     else if (b == &editionPageButton)
     {
-        juce::URL (editionPageAddress).launchInDefaultBrowser();
+        UrlLauncher::open (juce::URL (addresses::editionPage));
     }
 }
 
@@ -992,7 +988,7 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
     }
     else if (message == "updateNotificationBanner_download")
     {
-        juce::URL (productPageAddress).launchInDefaultBrowser();
+        UrlLauncher::open (juce::URL (addresses::productPage));
     }
 }
 
