@@ -378,6 +378,32 @@ void CorvanelEditor::startUpdateCheck()
     versionFetcher.request (juce::URL (addresses::versionQuery).withParameter ("p", CorvanelAudioProcessor::productName));
 }
 
+void CorvanelEditor::evaluateLatestVersion()
+{
+    juce::String stored;
+    stateController.readSetting ("last_update_check", "version", stored);
+
+    juce::StringArray storedParts, runningParts;
+    storedParts.addTokens (stored, ".", {});
+    runningParts.addTokens (CorvanelAudioProcessor::versionString, ".", {});
+
+    latestVersion = CorvanelAudioProcessor::versionString;
+    updateAvailable = false;
+
+    for (int i = 0; i < storedParts.size(); ++i)
+    {
+        const auto storedPart = storedParts[i].getIntValue();
+        const auto runningPart = runningParts[i].getIntValue();   // a missing part reads as 0
+
+        if (storedPart != runningPart)
+        {
+            updateAvailable = storedPart > runningPart;
+            latestVersion = stored;
+            return;
+        }
+    }
+}
+
 void CorvanelEditor::loadFailed (AsyncUrl&, const juce::String&)
 {
 }

@@ -115,6 +115,11 @@ public:
     /** Asks the maker's server for the product's latest version. */
     void startUpdateCheck();
     const AsyncUrl& getVersionFetcher() const noexcept  { return versionFetcher; }
+    /** Compares the stored latest version with the running one, part by part as
+        integers, and sets what the banner and the settings page show from it. */
+    void evaluateLatestVersion();
+    bool isUpdateAvailable() const noexcept             { return updateAvailable; }
+    const juce::String& getLatestVersion() const noexcept { return latestVersion; }
     /** A failed query is for the settings page's status line only, which the page
         does not have yet; nothing else shows it. */
     void loadFailed (AsyncUrl&, const juce::String& status) override;

@@ -43,6 +43,10 @@ public:
     bool isCheckForUpdate() const           { return values.checkForUpdate; }
     bool isHighestQuality() const           { return values.highestQuality; }
 
+    /** The update status line; an empty error text means: show the stored state. */
+    void updateStatusText (const juce::String& errorText)   { statusError = errorText; }
+    const juce::String& getStatusError() const noexcept     { return statusError; }
+
     void choose (const Values& v, const juce::String& message)
     {
         values = v;
@@ -51,6 +55,7 @@ public:
 
 private:
     Values values;
+    juce::String statusError;
 };
 
 } // namespace quelmont
