@@ -28,16 +28,16 @@ namespace
     // Data ids of the processor's data channel.
     constexpr int monoInputId = 0, peakGainId = 2, rmsGainId = 3, peakLevelId = 4, rmsLevelId = 5, responseId = 6;
 
+    constexpr double decibelLimit = CorvanelTemplateAudioProcessorEditor::decibelLimit;
+
     /** 20 log10 of a linear magnitude, kept finite: a zero (or a broken value) would
         give -inf or NaN, and the display refuses such a curve as a whole. */
     double responseToDecibels (double magnitude)
     {
-        constexpr double floorDb = CorvanelTemplateAudioProcessorEditor::curveFloorDb;
-
         if (! (magnitude > 0.0))
-            return floorDb;
+            return -decibelLimit;
 
-        return juce::jlimit (floorDb, -floorDb, 8.685889638065 * std::log (magnitude));
+        return juce::jlimit (-decibelLimit, decibelLimit, 8.685889638065 * std::log (magnitude));
     }
 }
 
@@ -361,11 +361,13 @@ void CorvanelTemplateAudioProcessorEditor::refreshControls()
 
 float CorvanelTemplateAudioProcessorEditor::meterReading (int dataId)
 {
-    auto& last = lastFiniteReadings[(size_t) dataId];
-    const auto value = (float) (double) corvanelProcessor.getValue (dataId);
+    auto& last = lastReadings[(size_t) dataId];
+    const auto value = (double) corvanelProcessor.getValue (dataId);
 
-    if (std::isfinite (value))
-        last = value;
+    // Nothing on screen may take a NaN or an infinity: the meter would keep its old
+    // level while the bands and LEDs broke.
+    if (! std::isnan (value))
+        last = (float) juce::jlimit (-decibelLimit, decibelLimit, value);
 
     return last;
 }

@@ -96,7 +96,6 @@ public:
     void onQualityMenuResult (int result);
 
     //==== the product's controls ===============================================
-
     juce::OwnedArray<ControlLabel> labels;
     Background background;
     RotaryVUSlider threshold;
@@ -114,8 +113,9 @@ public:
     ReleaseLedLevels ledLevels;
     std::array<double, 90> curve {};
 
-    /** The curve's floor in dB: a response of 0 (or a broken one) is drawn there. */
-    static constexpr double curveFloorDb = -200.0;
+    /** The far end, in dB either way, of what the meter, the bands and the curve are
+        given: an infinite reading or a response of 0 is shown there. */
+    static constexpr double decibelLimit = 200.0;
 
 private:
     void setUpKnob (BetterSlider&, const char* name, juce::LookAndFeel&, int parameter,
@@ -127,7 +127,7 @@ private:
     bool refreshed (int parameter);
     void refreshKnob (BetterSlider&);
     void refreshControls();
-    /** A meter reading in dB; one that is not finite gives the last finite one. */
+    /** A meter reading in dB within decibelLimit; a NaN gives the last reading. */
     float meterReading (int dataId);
     void updateMeter (float peakReduction, float rmsReduction);
     void updateCurve();
@@ -138,7 +138,7 @@ private:
     void resetGainSettings();
     void setQualityForAllInstances();
 
-    std::array<float, DataInterface::numDataIds> lastFiniteReadings {};
+    std::array<float, DataInterface::numDataIds> lastReadings {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanelTemplateAudioProcessorEditor)
 };

@@ -558,9 +558,9 @@ TEST_F (ProductFrame, MeterDisplayClicksGoIntoTheDisplayParameters)
 }
 
 //==============================================================================
-// Reductions and levels from the data channel in dB; what is not finite keeps the
-// last finite reading, so nothing on screen turns NaN or sticks.
-TEST_F (ProductFrame, ReleaseLedsFollowTheReductionsAndIgnoreNonFiniteReadings)
+// Reductions and levels from the data channel in dB: a NaN keeps the last reading,
+// an infinity is shown at the far end, so nothing on screen turns NaN or sticks.
+TEST_F (ProductFrame, ReleaseLedsFollowTheReductionsAndNonFiniteReadingsStayFinite)
 {
     auto& ed = openEditor();
     processor->script = { { 2, -6.0 }, { 3, -5.9 }, { 4, -12.0 }, { 5, -15.0 } };
@@ -571,20 +571,37 @@ TEST_F (ProductFrame, ReleaseLedsFollowTheReductionsAndIgnoreNonFiniteReadings)
     EXPECT_FLOAT_EQ (ed.meterDisplay.getMeter().getLevel(), 6.0f);
     EXPECT_FLOAT_EQ (ed.threshold.getLowerLevel(), 12.0f / 50.0f);
 
+    const auto allFinite = [&ed]
+    {
+        for (auto value : { ed.peakReleaseLed.getBrightness(), ed.rmsReleaseLed.getBrightness(),
+                            ed.meterDisplay.getMeter().getLevel(), ed.threshold.getLowerLevel(), ed.threshold.getUpperLevel(),
+                            ed.makeup.getLowerLevel(), ed.makeup.getUpperLevel() })
+            if (! isFinite (value))
+                return false;
+
+        return true;
+    };
+
     const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    processor->script = { { 2, nan }, { 3, -inf }, { 4, inf }, { 5, nan } };
+    processor->script = { { 2, nan }, { 3, nan }, { 4, nan }, { 5, nan } };
     frames (3);
-
-    for (auto value : { ed.peakReleaseLed.getBrightness(), ed.rmsReleaseLed.getBrightness(),
-                        ed.meterDisplay.getMeter().getLevel(), ed.threshold.getLowerLevel(), ed.threshold.getUpperLevel(),
-                        ed.makeup.getLowerLevel(), ed.makeup.getUpperLevel() })
-        EXPECT_TRUE (isFinite (value));
-
+    EXPECT_TRUE (allFinite());
     EXPECT_FLOAT_EQ (ed.meterDisplay.getMeter().getLevel(), 6.0f);
+    EXPECT_FLOAT_EQ (ed.peakReleaseLed.getBrightness(), 1.0f);
     EXPECT_FLOAT_EQ (ed.threshold.getLowerLevel(), 12.0f / 50.0f);
 
-    processor->script = { { 2, 0.0 }, { 3, 0.0 }, { 4, -60.0 }, { 5, -60.0 } };
+    // RMS gain -inf: the largest reduction there is; a level of +inf: the band's far end.
+    processor->script = { { 2, -6.0 }, { 3, -inf }, { 4, inf }, { 5, inf } };
+    frames (8);
+    EXPECT_TRUE (allFinite());
+    EXPECT_FLOAT_EQ (ed.meterDisplay.getMeter().getLevel(), (float) Editor::decibelLimit);
+    EXPECT_EQ (ed.meterDisplay.getRangeIndex(), ReductionMeterDisplay::maxRangeIndex);
+    EXPECT_FLOAT_EQ (ed.rmsReleaseLed.getBrightness(), 1.0f);
+    EXPECT_FLOAT_EQ (ed.threshold.getLowerLevel(), 0.0f);
+
+    processor->script = { { 2, 0.0 }, { 3, 0.0 }, { 4, -60.0 }, { 5, -inf } };
     frames (12);
+    EXPECT_TRUE (allFinite());
     EXPECT_FLOAT_EQ (ed.peakReleaseLed.getBrightness(), 0.0f);
     EXPECT_FLOAT_EQ (ed.rmsReleaseLed.getBrightness(), 0.0f);
     EXPECT_FLOAT_EQ (ed.threshold.getLowerLevel(), 1.0f);
@@ -607,9 +624,9 @@ TEST_F (ProductFrame, ResponseIsShownInDecibelsWithZerosClampedToTheFloor)
 
     EXPECT_NEAR (ed.curve[0], 0.0, 1e-12);
     EXPECT_NEAR (ed.curve[1], -6.0206, 1e-4);
-    EXPECT_EQ (ed.curve[2], Editor::curveFloorDb);
-    EXPECT_EQ (ed.curve[3], Editor::curveFloorDb);
-    EXPECT_EQ (ed.curve[4], -Editor::curveFloorDb);
+    EXPECT_EQ (ed.curve[2], -Editor::decibelLimit);
+    EXPECT_EQ (ed.curve[3], -Editor::decibelLimit);
+    EXPECT_EQ (ed.curve[4], Editor::decibelLimit);
     ASSERT_TRUE (ed.lowFreqRelax.getCurveLayer().isVisible());
 
     // The display took this curve: a later one replaces it rather than being refused.
