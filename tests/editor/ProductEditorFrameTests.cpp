@@ -501,6 +501,15 @@ TEST_F (ProductFrame, QualityMenuTicksTheCurrentQuality)
         ed.onQualityMenuResult (nothing);
         EXPECT_EQ (parameter (qualityIndex).getIntValue(), 1) << nothing;
     }
+
+    // The button opens the menu (checked at once: JUCE closes menus of a process that
+    // is not in front at its next timer); dismissing it changes nothing.
+    ed.qualityButton.setToggleState (true, juce::dontSendNotification);
+    ed.buttonClicked (&ed.qualityButton);
+    EXPECT_FALSE (ed.qualityButton.getToggleState());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages();
+    EXPECT_EQ (parameter (qualityIndex).getIntValue(), 1);
 }
 
 // The other instances are set with the registry's lock let go: a host listening to
