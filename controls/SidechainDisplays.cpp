@@ -109,6 +109,14 @@ void LowRelaxDisplay::setCurve (const double* decibels)
     curve.setData (frequencies.data(), decibels, (int) frequencies.size());
 }
 
+void LowRelaxDisplay::setScale (float factor)
+{
+    if (! std::equal_to<float>() (factor, scale))
+        layoutPending = true;
+
+    XYSlider::setScale (factor);
+}
+
 void LowRelaxDisplay::resized()
 {
     const auto s = scale;

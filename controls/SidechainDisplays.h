@@ -42,6 +42,12 @@ public:
         value that is not finite or of magnitude 100000 or more is ignored as a whole. */
     void setCurve (const double* decibels);
 
+    /** A changed factor also raises the layout flag: the curve must be drawn anew for
+        the new size, so the editor asks for one until it arrives. */
+    void setScale (float factor) override;
+    bool isLayoutPending() const noexcept                       { return layoutPending; }
+    void clearLayoutPending() noexcept                          { layoutPending = false; }
+
     const PlotLayer& getCurveLayer() const noexcept             { return curve; }
     juce::Rectangle<float> getPlotArea() const noexcept         { return plotArea; }
 
@@ -52,6 +58,7 @@ private:
     juce::Rectangle<float> plotArea;
     Plot plot;
     PlotLayer curve;
+    bool layoutPending = false;
 };
 
 } // namespace quelmont

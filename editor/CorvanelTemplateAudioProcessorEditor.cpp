@@ -1,5 +1,6 @@
 #include "CorvanelTemplateAudioProcessorEditor.h"
 #include "params/ProductParameters.h"
+#include "processor/InstanceRegistry.h"
 
 #include <BinaryData.h>
 
@@ -23,6 +24,21 @@ namespace
 
     constexpr juce::uint32 bandColour = 0xCCFFFFFF;
     constexpr juce::uint32 captionColour = 0xF2FFFFFF;
+
+    // Data ids of the processor's data channel.
+    constexpr int monoInputId = 0, peakGainId = 2, rmsGainId = 3, peakLevelId = 4, rmsLevelId = 5, responseId = 6;
+
+    constexpr double decibelLimit = CorvanelTemplateAudioProcessorEditor::decibelLimit;
+
+    /** 20 log10 of a linear magnitude, kept finite: a zero (or a broken value) would
+        give -inf or NaN, and the display refuses such a curve as a whole. */
+    double responseToDecibels (double magnitude)
+    {
+        if (! (magnitude > 0.0))
+            return -decibelLimit;
+
+        return juce::jlimit (-decibelLimit, decibelLimit, 8.685889638065 * std::log (magnitude));
+    }
 }
 
 //==============================================================================
@@ -243,9 +259,172 @@ void CorvanelTemplateAudioProcessorEditor::fillFromParameter (juce::ComboBox& bo
     box.addListener (this);
 }
 
+//==============================================================================
 void CorvanelTemplateAudioProcessorEditor::requestResponseCurve()
 {
     corvanelProcessor.sendControl ({});
+}
+
+void CorvanelTemplateAudioProcessorEditor::timerTick()
+{
+    corvanelProcessor.poll();
+    refreshControls();
+
+    const auto peakReduction = -meterReading (peakGainId);
+    const auto rmsReduction = -meterReading (rmsGainId);
+    updateMeter (peakReduction, rmsReduction);
+
+    ledLevels.update (peakReduction, rmsReduction, peakCrest.getValue());
+    peakReleaseLed.setBrightness (ledLevels.getPeak());
+    rmsReleaseLed.setBrightness (ledLevels.getRms());
+
+    // After a scale change the curve is asked for every frame until one arrives.
+    if (lowFreqRelax.isLayoutPending())
+        requestResponseCurve();
+
+    updateCurve();
+    updateLevelBands (juce::jmax (peakReduction, rmsReduction));
+    requestAllData();
+
+    CorvanelEditor::timerTick();
+}
+
+bool CorvanelTemplateAudioProcessorEditor::refreshed (int parameter)
+{
+    return stateController.testAndClearChangeFlags (parameter, params::ChangeBits::editor);
+}
+
+void CorvanelTemplateAudioProcessorEditor::refreshKnob (BetterSlider& knob)
+{
+    const auto position = stateController.getParamManager().getAt (knob.getParameterIndex()).getNormalisedValue();
+    knob.setValue (knob.snapValue (position, juce::Slider::notDragging), juce::dontSendNotification);
+}
+
+void CorvanelTemplateAudioProcessorEditor::refreshControls()
+{
+    using namespace params;
+    auto& pm = stateController.getParamManager();
+    const auto position = [&pm] (int index) { return pm.getAt (index).getNormalisedValue(); };
+
+    for (BetterSlider* knob : { (BetterSlider*) &threshold, &peakCrest, &ratio, &softKnee, (BetterSlider*) &makeup,
+                                &attack, &releasePeak, &releaseRms, &dryMix, &wetDry })
+        if (refreshed (knob->getParameterIndex()))
+            refreshKnob (*knob);
+
+    if (refreshed (dryMixModeIndex))
+    {
+        const bool wetDryMode = pm.getAt (dryMixModeIndex).getBoolValue();
+        dryMix.setVisible (! wetDryMode);
+        wetDry.setVisible (wetDryMode);
+    }
+
+    if (refreshed (keyHPFrequencyIndex))
+    {
+        refreshKnob (freq);
+        lowFreqRelax.setValueX (position (keyHPFrequencyIndex), false);
+    }
+
+    if (refreshed (keyHPSlopeIndex))
+    {
+        slope.setSelectedItemIndex (pm.getIntValue (keyHPSlopeIndex), juce::dontSendNotification);
+        lowFreqRelax.setValueY (position (keyHPSlopeIndex), false);
+    }
+
+    if (refreshed (outGainIndex))
+        refreshKnob (outGain);
+
+    if (refreshed (keyStereoDiffIndex))
+    {
+        refreshKnob (diff);
+        stereoSensitivity.setValueY (position (keyStereoDiffIndex), false);
+        stereoSensitivity.setValueX (0.5f, false);
+    }
+
+    if (refreshed (qualityIndex))
+        qualityButton.setButtonText (pm.getAt (qualityIndex).getValueText());
+
+    if (refreshed (modeIndex))
+        modeBox.setSelectedItemIndex (pm.getIntValue (modeIndex), juce::dontSendNotification);
+
+    if (refreshed (deltaIndex))
+        deltaButton.setToggleState (pm.getAt (deltaIndex).getBoolValue(), juce::dontSendNotification);
+
+    if (refreshed (bypassIndex))
+        bypassButton.setToggleState (pm.getAt (bypassIndex).getBoolValue(), juce::dontSendNotification);
+
+    if (refreshed (grDispScaleIndex))
+        meterDisplay.setRangeIndex (juce::jlimit (0, ReductionMeterDisplay::maxRangeIndex, pm.getIntValue (grDispScaleIndex)), false);
+
+    if (refreshed (grDispModeIndex))
+        meterDisplay.setDisplayMode (pm.getIntValue (grDispModeIndex), false);
+}
+
+float CorvanelTemplateAudioProcessorEditor::meterReading (int dataId)
+{
+    auto& last = lastReadings[(size_t) dataId];
+    const auto value = (double) corvanelProcessor.getValue (dataId);
+
+    // Nothing on screen may take a NaN or an infinity: the meter would keep its old
+    // level while the bands and LEDs broke.
+    if (! std::isnan (value))
+        last = (float) juce::jlimit (-decibelLimit, decibelLimit, value);
+
+    return last;
+}
+
+void CorvanelTemplateAudioProcessorEditor::updateMeter (float peakReduction, float rmsReduction)
+{
+    // Widens the display's range while the larger reduction leaves it.
+    meterDisplay.setLevels (rmsReduction, peakReduction, 30.0f);
+
+    auto& pm = stateController.getParamManager();
+    meterDisplay.setGainSettings ((float) pm.getValue (params::makeUpIndex), (float) pm.getValue (params::dryMixIndex),
+                                  (float) pm.getValue (params::outGainIndex));
+}
+
+void CorvanelTemplateAudioProcessorEditor::updateCurve()
+{
+    if (! corvanelProcessor.isUpdated (responseId))
+        return;
+
+    const auto* magnitudes = corvanelProcessor.getValue (responseId).getArray();
+
+    if (magnitudes == nullptr || magnitudes->size() != (int) curve.size())
+        return;
+
+    for (size_t i = 0; i < curve.size(); ++i)
+        curve[i] = responseToDecibels ((double) magnitudes->getReference ((int) i));
+
+    lowFreqRelax.setCurve (curve.data());
+
+    const bool laidOutForOldScale = lowFreqRelax.isLayoutPending();
+    lowFreqRelax.clearLayoutPending();
+
+    if (laidOutForOldScale)
+        lowFreqRelax.resized();
+}
+
+void CorvanelTemplateAudioProcessorEditor::updateLevelBands (float reduction)
+{
+    auto& pm = stateController.getParamManager();
+
+    // The threshold runs inverted (0 dB at the start), so the louder detector level
+    // in dB below 0, over the knob's dB span, is its position on the knob.
+    const auto& th = pm.getAt (params::thresholdIndex);
+    const auto louder = juce::jmin (-meterReading (rmsLevelId), -meterReading (peakLevelId));
+    threshold.setLevelRange (louder / (float) (th.getMaximum() - th.getMinimum()), 1.0f);
+
+    // The part of the makeup gain that the current reduction takes back.
+    const auto& mk = pm.getAt (params::makeUpIndex);
+    const auto gain = mk.getValue();
+    const auto left = juce::jlimit (mk.getMinimum(), mk.getMaximum(), gain - (double) reduction);
+    makeup.setLevelRange (mk.valueToNormalised (left), mk.valueToNormalised (gain));
+}
+
+void CorvanelTemplateAudioProcessorEditor::requestAllData()
+{
+    for (int id = 0; id < DataInterface::numDataIds; ++id)
+        corvanelProcessor.request (id);
 }
 
 //==============================================================================
@@ -337,7 +516,7 @@ void CorvanelTemplateAudioProcessorEditor::resized()
 void CorvanelTemplateAudioProcessorEditor::updateControlStates()
 {
     const bool bypassed = bypassButton.getToggleState() || (bool) corvanelProcessor.getValue (1);
-    const bool monoInput = (bool) corvanelProcessor.getValue (0);
+    const bool monoInput = (bool) corvanelProcessor.getValue (monoInputId);
     const bool deltaOn = deltaButton.getToggleState();
 
     const auto dim = [] (juce::Component& c, bool dimmed)
@@ -379,6 +558,190 @@ void CorvanelTemplateAudioProcessorEditor::updateControlStates()
 }
 
 //==============================================================================
+void CorvanelTemplateAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    CorvanelEditor::mouseDown (e);
+
+    const auto l = [s = scale] (int n) { return L (n, s); };
+    const juce::Rectangle<int> captionArea (l (674), l (46), l (22), l (20));
+
+    if (! captionArea.toFloat().contains (e.position))
+        return;
+
+    const auto wetDryMode = stateController.getIntValue (params::dryMixModeIndex) != 0;
+    corvanelProcessor.setParameterFromEditor (params::dryMixModeIndex, wetDryMode ? 0.0f : 1.0f);
+    repaint();
+}
+
+void CorvanelTemplateAudioProcessorEditor::buttonClicked (juce::Button* b)
+{
+    CorvanelEditor::buttonClicked (b);
+
+    if (b == &bypassButton)
+    {
+        if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+        {
+            resetGainSettings();
+            bypassButton.setToggleState (! bypassButton.getToggleState(), juce::dontSendNotification);
+        }
+        else
+        {
+            corvanelProcessor.setParameterFromEditor (params::bypassIndex, bypassButton.getToggleState() ? 1.0f : 0.0f);
+        }
+    }
+    else if (b == &deltaButton)
+    {
+        corvanelProcessor.setParameterFromEditor (params::deltaIndex, deltaButton.getToggleState() ? 1.0f : 0.0f);
+    }
+    else if (b == &qualityButton)
+    {
+        qualityButton.setToggleState (false, juce::dontSendNotification);
+        createQualityMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&qualityButton),
+                                           [editor = juce::Component::SafePointer<CorvanelTemplateAudioProcessorEditor> (this)] (int result)
+                                           {
+                                               if (editor != nullptr)
+                                                   editor->onQualityMenuResult (result);
+                                           });
+    }
+}
+
+void CorvanelTemplateAudioProcessorEditor::resetGainSettings()
+{
+    auto& pm = stateController.getParamManager();
+
+    for (int i = 0; i < pm.size(); ++i)
+    {
+        const auto& p = pm.getAt (i);
+
+        if ((p.getFlags() & params::ParameterFlags::resetWithBypassAlt) == 0)
+            continue;
+
+        // Each reset is a gesture of its own, so the host takes it as the user's change.
+        // The changes follow each other closely enough to form one undo step.
+        corvanelProcessor.beginParameterGesture (i);
+        corvanelProcessor.setParameterFromEditor (i, p.valueToNormalised (p.getDefaultValue()));
+        corvanelProcessor.endParameterGesture (i);
+    }
+}
+
+juce::PopupMenu CorvanelTemplateAudioProcessorEditor::createQualityMenu()
+{
+    const auto quality = stateController.getIntValue (params::qualityIndex);
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getToolbarLook());
+    menu.addSectionHeader ("Quality");
+    menu.addItem (1, "Eco", true, quality == 0);
+    menu.addItem (2, "Precise", true, quality == 1);
+    menu.addSeparator();
+    menu.addItem (10, "Set quality for all instances");
+    return menu;
+}
+
+void CorvanelTemplateAudioProcessorEditor::onQualityMenuResult (int result)
+{
+    const auto& quality = stateController.getParamManager().getAt (params::qualityIndex);
+
+    if (result > 0 && result < quality.getMaximumInt() + 2)
+        corvanelProcessor.setParameterFromEditor (params::qualityIndex, quality.valueToNormalised (result - 1));
+    else if (result == 10)
+        setQualityForAllInstances();
+}
+
+void CorvanelTemplateAudioProcessorEditor::setQualityForAllInstances()
+{
+    const auto quality = stateController.getIntValue (params::qualityIndex);
+    auto& registry = InstanceRegistry::getInstance();
+
+    // The registry's lock is held only while the list is copied: setting a parameter
+    // takes the instance's state lock and calls its host. Instances are destroyed on
+    // this thread, so one that is still registered here lives through its call.
+    for (auto* instance : registry.getInstances())
+    {
+        if (! registry.contains (instance))
+            continue;
+
+        const auto& p = instance->getStateController().getParamManager().getAt (params::qualityIndex);
+        instance->setParameterFromEditor (params::qualityIndex, p.valueToNormalised (quality));
+    }
+}
+
+void CorvanelTemplateAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
+{
+    CorvanelEditor::comboBoxChanged (box);
+
+    if (box != &modeBox && box != &slope)
+        return;
+
+    const auto index = box == &modeBox ? params::modeIndex : params::keyHPSlopeIndex;
+    const auto item = box->getSelectedItemIndex();
+
+    if (item < 0)
+        return;
+
+    const auto& p = stateController.getParamManager().getAt (index);
+    corvanelProcessor.setParameterFromEditor (index, p.valueToNormalised (p.getMinimumInt() + item));
+}
+
+void CorvanelTemplateAudioProcessorEditor::actionListenerCallback (const juce::String& message)
+{
+    CorvanelEditor::actionListenerCallback (message);
+
+    if (message != ReductionMeterDisplay::changeMessage)
+        return;
+
+    auto& pm = stateController.getParamManager();
+    corvanelProcessor.setParameterFromEditor (params::grDispScaleIndex,
+                                              pm.getAt (params::grDispScaleIndex).valueToNormalised (meterDisplay.getRangeIndex()));
+    corvanelProcessor.setParameterFromEditor (params::grDispModeIndex,
+                                              pm.getAt (params::grDispModeIndex).valueToNormalised (meterDisplay.getDisplayMode()));
+}
+
+//==============================================================================
+void CorvanelTemplateAudioProcessorEditor::buildHelpZones (DynamicHelpOverlay& layer)
+{
+    CorvanelEditor::buildHelpZones (layer);
+
+    // Offsets in pixels of the editor, at every scale.
+    const auto around = [] (juce::Component& c, int above, int extraHeight)
+    {
+        const auto b = c.getBounds();
+        return juce::Rectangle<int> (b.getX(), b.getY() - above, b.getWidth(), juce::jmax (0, b.getHeight() + extraHeight));
+    };
+
+    const auto leftOf = [] (juce::Component& c)
+    {
+        const auto b = c.getBounds();
+        return juce::Rectangle<int> (b.getX() - 60, b.getY(), juce::jmax (0, b.getWidth() + 60), b.getHeight());
+    };
+
+    constexpr int automatic = -1, below = 0, above = 2;
+
+    layer.addHelpZone (peakReleaseLed.getBounds().getUnion (rmsReleaseLed.getBounds()), "releaseState", above, 0);
+    layer.addHelpZone (around (threshold, 21, 28), "threshold", automatic, 0);
+    layer.addHelpZone (around (ratio, 21, 28), "ratio", automatic, 0);
+    layer.addHelpZone (around (peakCrest, 27, 36), "peakCrest", automatic, 0);
+    layer.addHelpZone (around (softKnee, 27, 36), "knee", automatic, 0);
+    layer.addHelpZone (around (makeup, 23, 28), "makeup", automatic, 0);
+    layer.addHelpZone (around (dryMix, 21, 28), "dryMix", automatic, 0);
+    layer.addHelpZone (around (wetDry, 21, 28), "dryWet", automatic, 0);
+    layer.addHelpZone (around (outGain, 21, 28), "outGain", below, 0);
+    layer.addHelpZone (around (attack, 21, 28), "attack", below, 0);
+    layer.addHelpZone (around (releasePeak, 21, 28), "releasePeak", below, 0);
+    layer.addHelpZone (around (releaseRms, 21, 28), "releaseRMS", below, 0);
+    layer.addHelpZone (leftOf (slope), "scHPSlope", automatic, 0);
+    layer.addHelpZone (leftOf (freq), "scHPFreq", automatic, 0);
+    layer.addHelpZone (leftOf (diff), "scStereoDiff", automatic, 0);
+    layer.addHelpZone (bypassButton.getBounds(), "bypass", automatic, 0);
+    layer.addHelpZone (deltaButton.getBounds(), "delta", automatic, 0);
+    layer.addHelpZone (qualityButton.getBounds(), "quality", below, 0);
+    layer.addHelpZone (around (meterDisplay, 24, 32), "gainReduction", automatic, 0);
+    layer.addHelpZone (lowFreqRelax.getBounds(), "lowRelaxDisplay", automatic, 0);
+    layer.addHelpZone (stereoSensitivity.getBounds(), "stereoSensitivityDisplay", automatic, 0);
+    layer.addHelpZone (modeBox.getBounds(), "stereoMode", below, 0);
+}
+
+//==============================================================================
 void CorvanelTemplateAudioProcessorEditor::xySliderValueChanged (XYSlider* xy)
 {
     if (xy == &lowFreqRelax)
@@ -404,28 +767,35 @@ void CorvanelTemplateAudioProcessorEditor::xySliderDragEnded (XYSlider* xy)
 
 void CorvanelTemplateAudioProcessorEditor::gesture (XYSlider* xy, bool starting)
 {
-    std::vector<int> indices;
-
+    // Host gestures open before and close after the state's, whose one undo step
+    // covers every parameter the pad moves.
     if (xy == &lowFreqRelax)
-        indices = { params::keyHPFrequencyIndex, params::keyHPSlopeIndex };
-    else if (xy == &stereoSensitivity)
-        indices = { params::keyStereoDiffIndex };
-
-    if (starting)
     {
-        for (auto i : indices)
-            corvanelProcessor.beginParameterGesture (i);
-
-        for (auto i : indices)
-            stateController.beginGesture (i);
+        if (starting)
+        {
+            corvanelProcessor.beginParameterGesture (params::keyHPFrequencyIndex);
+            corvanelProcessor.beginParameterGesture (params::keyHPSlopeIndex);
+            stateController.beginGesture ({ params::keyHPFrequencyIndex, params::keyHPSlopeIndex });
+        }
+        else
+        {
+            stateController.endGesture ({ params::keyHPFrequencyIndex, params::keyHPSlopeIndex });
+            corvanelProcessor.endParameterGesture (params::keyHPFrequencyIndex);
+            corvanelProcessor.endParameterGesture (params::keyHPSlopeIndex);
+        }
     }
-    else
+    else if (xy == &stereoSensitivity)
     {
-        for (auto i : indices)
-            stateController.endGesture (i);
-
-        for (auto i : indices)
-            corvanelProcessor.endParameterGesture (i);
+        if (starting)
+        {
+            corvanelProcessor.beginParameterGesture (params::keyStereoDiffIndex);
+            stateController.beginGesture (params::keyStereoDiffIndex);
+        }
+        else
+        {
+            stateController.endGesture (params::keyStereoDiffIndex);
+            corvanelProcessor.endParameterGesture (params::keyStereoDiffIndex);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "StateController.h"
 
+#include <algorithm>
+
 namespace quelmont::params
 {
 
@@ -86,34 +88,77 @@ void StateController::setParameterFromHost (int index, float position)
 
 void StateController::beginGesture (int index)
 {
-    if (! isValidIndex (index))
-        return;
-
-    const juce::ScopedLock sl (lock);
-
-    if (isUndoable (index))
-    {
-        history.pushParameterChange (index, paramManager->getAt (index).getNormalisedValue());
-        historyChanged = true;
-    }
-
-    gestureActive[(size_t) index] = true;
+    beginGesture ({ index });
 }
 
 void StateController::endGesture (int index)
 {
-    if (! isValidIndex (index))
-        return;
+    endGesture ({ index });
+}
 
+void StateController::beginGesture (std::initializer_list<int> indices)
+{
+    const juce::ScopedLock sl (lock);
+    bool stepOpened = false;
+
+    for (auto index : indices)
+    {
+        if (! isValidIndex (index))
+            continue;
+
+        if (isUndoable (index))
+        {
+            const auto position = paramManager->getAt (index).getNormalisedValue();
+
+            // The first parameter opens the step, the others join it: one step for the gesture.
+            if (stepOpened)
+                history.mergeParameter (index, position);
+            else
+                history.pushParameterChange (index, position);
+
+            stepOpened = true;
+            historyChanged = true;
+        }
+
+        gestureActive[(size_t) index] = true;
+    }
+}
+
+void StateController::endGesture (std::initializer_list<int> indices)
+{
     const juce::ScopedLock sl (lock);
 
-    if (isUndoable (index) && history.canUndo() && ! history.canRedo())
+    const auto isOneOfThem = [indices] (int index)
+    {
+        return std::find (indices.begin(), indices.end(), index) != indices.end();
+    };
+
+    const auto isUnchanged = [this] (int index, float position)
+    {
+        return isUndoable (index) && position == paramManager->getAt (index).getNormalisedValue();
+    };
+
+    if (history.canUndo() && ! history.canRedo())
     {
         const auto& step = history.stepBeforeCursor();
+        bool leftWhereItStarted = false;
+
+        if (step.kind == UndoItem::parameter)
+        {
+            leftWhereItStarted = isOneOfThem (step.parameterIndex) && isUnchanged (step.parameterIndex, step.normalisedValue);
+        }
+        else if (step.kind == UndoItem::severalParameters)
+        {
+            leftWhereItStarted = ! step.parameterValues.empty()
+                              && std::all_of (step.parameterValues.begin(), step.parameterValues.end(),
+                                             [&] (const auto& entry)
+                                             {
+                                                 return isOneOfThem (entry.first) && isUnchanged (entry.first, entry.second);
+                                             });
+        }
 
         // A drag that ended where it started leaves no step.
-        if (step.kind == UndoItem::parameter && step.parameterIndex == index
-             && step.normalisedValue == paramManager->getAt (index).getNormalisedValue())
+        if (leftWhereItStarted)
         {
             history.dropNewest();
             abIdentical = paramManager->isSameAsOtherSlot();
@@ -121,7 +166,9 @@ void StateController::endGesture (int index)
         }
     }
 
-    gestureActive[(size_t) index] = false;
+    for (auto index : indices)
+        if (isValidIndex (index))
+            gestureActive[(size_t) index] = false;
 }
 
 bool StateController::isGestureActive (int index) const

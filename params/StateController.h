@@ -39,6 +39,10 @@ public:
     void setParameterFromHost (int index, float position);
     void beginGesture (int index);
     void endGesture (int index);
+    /** One gesture over several parameters (a two-axis pad): one undo step for all of
+        them, dropped again when the gesture ends where it started. */
+    void beginGesture (std::initializer_list<int> indices);
+    void endGesture (std::initializer_list<int> indices);
     bool isGestureActive (int index) const;
     /** Resets every parameter marked for the Alt-click on bypass to its default. */
     void resetMarkedParameters();

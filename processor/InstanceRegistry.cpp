@@ -42,6 +42,12 @@ std::vector<CorvanelAudioProcessor*> InstanceRegistry::getInstances() const
     return { instances.begin(), instances.end() };
 }
 
+bool InstanceRegistry::contains (const CorvanelAudioProcessor* p) const
+{
+    const juce::ScopedLock sl (lock);
+    return instances.count (p) != 0;
+}
+
 void InstanceRegistry::addLastInstanceRelease (void (*release)())
 {
     const juce::ScopedLock sl (lock);

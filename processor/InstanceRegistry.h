@@ -26,7 +26,12 @@ public:
     /** Whether a registered processor other than except carries exactly this name. */
     bool isNameTaken (const juce::String& name, const CorvanelAudioProcessor* except) const;
 
+    /** A copy of the live processors, taken under the lock: callers work on them with
+        the lock released and ask contains() before using each one. */
     std::vector<CorvanelAudioProcessor*> getInstances() const;
+
+    /** Whether the processor is still registered, i.e. not yet destroyed. */
+    bool contains (const CorvanelAudioProcessor*) const;
 
     /** Registers the release of a process-wide object kept by a layer above the
         processor (the editor's shared fonts), which the processor cannot name. The
@@ -41,7 +46,7 @@ private:
     InstanceRegistry() = default;
 
     juce::CriticalSection lock;
-    std::set<CorvanelAudioProcessor*> instances;
+    std::set<CorvanelAudioProcessor*, std::less<>> instances;
     std::vector<void (*)()> lastInstanceReleases;
 };
 

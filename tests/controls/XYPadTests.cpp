@@ -287,6 +287,24 @@ TEST_P (SidechainCurve, LaysOutThePlotAndKeepsTheLastValidCurve)
 
 INSTANTIATE_TEST_SUITE_P (Scales, SidechainCurve, ::testing::Values (1.0f, 1.25f, 1.5f));
 
+// A new scale raises the layout flag until the editor has a curve for the new size.
+TEST (SidechainPad, ScaleChangeRaisesTheLayoutFlag)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    quelmont::LowRelaxDisplay pad;
+    pad.setScale (1.0f);
+    EXPECT_FALSE (pad.isLayoutPending());
+
+    pad.setScale (1.5f);
+    EXPECT_TRUE (pad.isLayoutPending());
+    pad.clearLayoutPending();
+    pad.setScale (1.5f);
+    EXPECT_FALSE (pad.isLayoutPending());
+
+    pad.setScale (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE (pad.isLayoutPending());
+}
+
 TEST (SidechainPad, DragsReachThePadThroughThePlot)
 {
     const juce::ScopedJuceInitialiser_GUI gui;

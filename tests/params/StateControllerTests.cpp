@@ -115,6 +115,52 @@ TEST_F (Controller, GestureWithChangesLeavesOneStepWithTheValueFromBefore)
     EXPECT_FALSE (controller->isGestureActive (ratioIndex));
 }
 
+// A two-axis pad drags two parameters in one gesture: one step however long the
+// drag, undone as a whole; a drag that ends where it started leaves none.
+TEST_F (Controller, GestureOverTwoParametersLeavesOneStepForBoth)
+{
+    const auto positions = [this]
+    {
+        return std::pair (parameter (keyHPFrequencyIndex).getNormalisedValue(), parameter (keyHPSlopeIndex).getNormalisedValue());
+    };
+
+    const auto before = positions();
+
+    controller->beginGesture ({ keyHPFrequencyIndex, keyHPSlopeIndex });
+    EXPECT_TRUE (controller->isGestureActive (keyHPFrequencyIndex));
+    EXPECT_TRUE (controller->isGestureActive (keyHPSlopeIndex));
+
+    for (int i = 1; i <= 5; ++i)
+    {
+        now += 1500;
+        controller->setParameterNormalised (keyHPFrequencyIndex, 0.1f * (float) i);
+        controller->setParameterNormalised (keyHPSlopeIndex, 0.15f * (float) i);
+    }
+
+    controller->endGesture ({ keyHPFrequencyIndex, keyHPSlopeIndex });
+    EXPECT_FALSE (controller->isGestureActive (keyHPFrequencyIndex));
+    EXPECT_FALSE (controller->isGestureActive (keyHPSlopeIndex));
+
+    ASSERT_EQ (controller->getHistory().size(), 1);
+    EXPECT_NE (positions(), before);
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (positions(), before);
+    EXPECT_FALSE (controller->undo());
+}
+
+TEST_F (Controller, GestureOverTwoParametersWithoutChangeLeavesNoStep)
+{
+    controller->setParameterNormalised (ratioIndex, 0.9f);
+    now += 5000;
+
+    controller->beginGesture ({ keyHPFrequencyIndex, keyHPSlopeIndex });
+    EXPECT_EQ (controller->getHistory().size(), 2);
+    controller->endGesture ({ keyHPFrequencyIndex, keyHPSlopeIndex });
+
+    ASSERT_EQ (controller->getHistory().size(), 1);
+    EXPECT_EQ (controller->getHistory().stepBeforeCursor().parameterIndex, (int) ratioIndex);
+}
+
 TEST_F (Controller, HostChangeOfTheCurrentValueChangesNothing)
 {
     parameter (attackIndex).testAndClearChangeFlags (0xffff);

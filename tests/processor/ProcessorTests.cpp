@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 
+#include "processor/InstanceRegistry.h"
 #include "processor/RatioSlope.h"
 #include "params/ParameterTypes.h"
 
@@ -22,6 +23,24 @@ TEST_F (ProcessorTest, InstancesGetUniqueNamesAndFreedNamesReturn)
     b.reset();
     auto d = std::make_unique<Processor>();
     EXPECT_EQ (d->getInstanceName(), "NVQ Quelmont (2)");
+}
+
+// What the editor's commands over all instances work on: a copy of the live ones,
+// each checked again before it is used.
+TEST_F (ProcessorTest, RegistryCopyOutlivesAnInstanceThatIsNoLongerRegistered)
+{
+    auto& registry = InstanceRegistry::getInstance();
+    auto a = std::make_unique<Processor>();
+    auto b = std::make_unique<Processor>();
+    const auto live = registry.getInstances();
+
+    ASSERT_EQ (live.size(), 2u);
+    const CorvanelAudioProcessor* gone = b.get();
+    b.reset();
+
+    EXPECT_TRUE (registry.contains (a.get()));
+    EXPECT_FALSE (registry.contains (gone));
+    EXPECT_EQ (registry.getInstances().size(), 1u);
 }
 
 struct RenameCase { const char* name; const char* requested; const char* expected; };

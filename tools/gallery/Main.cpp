@@ -1,8 +1,10 @@
 // Renders every look of the product's controls and overlays to PNG files at the three
 // UI scales, for looking at them side by side. Message boxes and the dialog window
-// are real windows, kept hidden; without an X display they are left out:
+// are real windows, kept hidden, and the whole compressor editor runs on a processor
+// that compresses a test signal; without an X display they are left out:
 //   xvfb-run -a quelmont_gallery <output folder>
 
+#include "EditorPlates.h"
 #include "OverlayPlates.h"
 #include "../../tests/common/BareXServer.h"
 
@@ -664,6 +666,8 @@ namespace
         { "control_knobs", controlKnobs },
         { "sidechain_pads", sidechainPads },
         { "meters", meters },
+        { "compressor_editor", quelmont::gallery::compressorEditor, true },
+        { "compressor_editor_wet_dry", quelmont::gallery::compressorEditorWetDry, true },
     };
 }
 
