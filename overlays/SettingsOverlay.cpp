@@ -432,9 +432,10 @@ void SettingsOverlay::buildAboutText()
 //==============================================================================
 void SettingsOverlay::checkMakerFolderAccess()
 {
+    // A missing folder is no lack of access: the settings files create it anyway.
     const juce::File folder (params::getMakerFolderPath ({}));
 
-    if (WriteAccessCheck().run (folder))
+    if (params::createMakerFolder() && WriteAccessCheck().run (folder))
         return;
 
     dialogs->showMessage (juce::MessageBoxIconType::WarningIcon, CorvanelAudioProcessor::productName,
@@ -474,7 +475,9 @@ void SettingsOverlay::buttonClicked (juce::Button* b)
         }
     }
 
-    if (b == &velocityButton || b == &linearButton)
+    // A radio switch turned off by its neighbour reports a click too; only the one
+    // that is on stands for the user's click.
+    if ((b == &velocityButton || b == &linearButton) && b->getToggleState())
     {
         sendActionMessage ("changeSettings_sliderMode");
     }
@@ -485,7 +488,7 @@ void SettingsOverlay::buttonClicked (juce::Button* b)
         repaint();
         sendActionMessage ("changeSettings_sliderIncrementMode");
     }
-    else if (b == &scale100Button || b == &scale125Button || b == &scale150Button)
+    else if ((b == &scale100Button || b == &scale125Button || b == &scale150Button) && b->getToggleState())
     {
         sendActionMessage ("changeSettings_scale");
     }
