@@ -50,6 +50,8 @@ namespace
         t.setMultiLine (true, true);
         t.setCaretVisible (false);
         t.setScrollbarsShown (false);
+        // No top indent: the fields are only as high as their lines at every scale.
+        t.setIndents (4, 0);
     }
 }
 

@@ -4,6 +4,7 @@
 //   xvfb-run -a quelmont_gallery <output folder>
 
 #include "OverlayPlates.h"
+#include "SettingsPlates.h"
 #include "../../tests/common/BareXServer.h"
 
 #include "controls/ComboSlider.h"
@@ -664,6 +665,14 @@ namespace
         { "control_knobs", controlKnobs },
         { "sidechain_pads", sidechainPads },
         { "meters", meters },
+        { "settings_sliders", quelmont::gallery::settingsTabPlate<0> },
+        { "settings_graphics", quelmont::gallery::settingsTabPlate<1> },
+        { "settings_processing", quelmont::gallery::settingsTabPlate<2> },
+        { "settings_aax_config", quelmont::gallery::settingsTabPlate<3> },
+        { "settings_local_data", quelmont::gallery::settingsTabPlate<4> },
+        { "settings_updates", quelmont::gallery::settingsTabPlate<5> },
+        { "settings_help", quelmont::gallery::settingsTabPlate<6> },
+        { "settings_about", quelmont::gallery::settingsTabPlate<7> },
     };
 }
 
