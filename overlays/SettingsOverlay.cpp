@@ -278,9 +278,10 @@ void SettingsOverlay::setValues (int sliderMode, int sensitivity, int incrementM
     stateController.readSetting ("on_load", "AAX_useLegacyPluginID", legacyId);
     legacyPluginIdBox.setToggleState (legacyId == "1", juce::dontSendNotification);
 
+    // The comparison runs first, so the status text and the marker agree.
     buildAboutText();
-    updateStatusText ({});
     refreshUpdateMarker();
+    updateStatusText ({});
 }
 
 float SettingsOverlay::getScale() const

@@ -213,6 +213,26 @@ TEST_F (EditorFixture, ConfirmedDialogIsHandledAndThenClosed)
     EXPECT_EQ (state().getCurrentPresetName(), "Late Night");
 }
 
+TEST_F (EditorFixture, SettingsPageOpensWithTheEditorsValuesAndUpdateState)
+{
+    processor->prepareToPlay (44100.0, 512);
+    auto& ed = openEditor();
+    ed.setUiScale (1.25f);
+    state().writeSetting ("last_update_check", "version", "9.0");
+    state().writeSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis()));
+
+    ed.buttonClicked (&ed.settingsButton);
+
+    auto* page = dynamic_cast<SettingsOverlay*> (ed.getDialogOverlay());
+    ASSERT_NE (page, nullptr);
+    EXPECT_FLOAT_EQ (page->getScale(), 1.25f);
+    EXPECT_EQ (page->processingText.getText(),
+               "Plugin Latency: " + juce::String (processor->getLatencySamples()) + " samples ("
+               + juce::String (1000.0 / 44100.0 * processor->getLatencySamples(), 3) + " ms)\n\nI/O Sample-Rate: 44100 Hz");
+    EXPECT_TRUE (page->updateMarker.isVisible());
+    EXPECT_EQ (page->statusText.getText(), "A product update is available!\nPlease download version 9.0");
+}
+
 TEST_F (EditorFixture, NewDialogReplacesTheOpenOneAndFollowsTheScale)
 {
     auto& ed = openEditor();
