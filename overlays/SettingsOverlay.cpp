@@ -83,19 +83,17 @@ SettingsOverlay::~SettingsOverlay()
 }
 
 //==============================================================================
-juce::Label& SettingsOverlay::addTitle (Tab tab, const juce::String& text, juce::LookAndFeel& look)
+void SettingsOverlay::addTitle (Tab tab, const juce::String& text, juce::LookAndFeel& look)
 {
     auto& label = *titles[(size_t) tab].emplace_back (std::make_unique<juce::Label> (juce::String(), text));
     addToPage (tab, label, look);
-    return label;
 }
 
-juce::TextEditor& SettingsOverlay::addText (Tab tab, juce::TextEditor& editor, const juce::String& text)
+void SettingsOverlay::addText (Tab tab, juce::TextEditor& editor, const juce::String& text)
 {
     setUpText (editor, textLookAndFeel);
     editor.setText (text, false);
     pages[(size_t) tab].addAndMakeVisible (editor);
-    return editor;
 }
 
 void SettingsOverlay::addToPage (Tab tab, juce::Component& c, juce::LookAndFeel& look)

@@ -99,9 +99,10 @@ public:
 
 private:
     //==============================================================================
-    /** One headline of a page. */
-    juce::Label& addTitle (Tab, const juce::String& text, juce::LookAndFeel&);
-    juce::TextEditor& addText (Tab, juce::TextEditor&, const juce::String& text);
+    /** One headline of a page, the next one down in its list of titles. */
+    void addTitle (Tab, const juce::String& text, juce::LookAndFeel&);
+    /** A read-only text field of a page. */
+    void addText (Tab, juce::TextEditor&, const juce::String& text);
     void addToPage (Tab, juce::Component&, juce::LookAndFeel&);
     void addListened (Tab, juce::Button&, juce::LookAndFeel&);
 
