@@ -66,6 +66,14 @@ namespace
             return value;
         }
 
+        /** How far one write moves the settings generation on (it counts loads as well). */
+        int generationsPerWrite()
+        {
+            const auto before = qp::getSettingsGeneration();
+            state->writeSetting ("probe", "value", juce::String (before));
+            return qp::getSettingsGeneration() - before;
+        }
+
         void click (juce::Button& b)
         {
             b.triggerClick();
@@ -193,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P (Controls, EachControl, ::testing::Values (
     ControlCase { "invert", [] (SettingsOverlay& p) { p.invertButtonsBox.triggerClick(); }, "changeSettings_sliderIncrementMode" },
     ControlCase { "mouse", [] (SettingsOverlay& p) { p.mouseToggle.triggerClick(); }, "changeSettings_sliderIncrementMode" },
     ControlCase { "scale", [] (SettingsOverlay& p) { p.scale150Button.triggerClick(); }, "changeSettings_scale" },
+    ControlCase { "scaleAlreadyOn", [] (SettingsOverlay& p) { p.scale100Button.triggerClick(); }, "changeSettings_scale" },
     ControlCase { "framerate", [] (SettingsOverlay& p) { p.framerateSlider.setValue (60, juce::sendNotificationSync); },
                   "changeSettings_framerate" },
     ControlCase { "highestQuality", [] (SettingsOverlay& p) { p.highestQualityBox.triggerClick(); },
@@ -224,7 +233,10 @@ TEST_F (SettingsPage, ControlsReadBackWhatTheEditorStores)
     EXPECT_TRUE (p.getIncrementToggle());
     EXPECT_FALSE (p.invertButtonsBox.getToggleState());
 
+    const auto oneWrite = generationsPerWrite();
+    const auto writesBefore = qp::getSettingsGeneration();
     p.framerateSlider.setValue (60, juce::sendNotificationSync);
+    EXPECT_EQ (qp::getSettingsGeneration(), writesBefore + oneWrite);
     EXPECT_EQ (setting ("refreshRate", "fps"), "60");
     EXPECT_EQ (p.getFramerate(), 60);
 
@@ -373,8 +385,11 @@ TEST_F (SettingsPage, LegacyPluginIdOptionIsWrittenAndAnnounced)
     quelmont::testing::writeFile (cache, "cached");
     auto& p = open (juce::AudioProcessor::wrapperType_AAX);
 
+    const auto oneWrite = generationsPerWrite();
+    const auto writesBefore = qp::getSettingsGeneration();
     click (p.legacyPluginIdBox);
 
+    EXPECT_EQ (qp::getSettingsGeneration(), writesBefore + oneWrite);
     EXPECT_EQ (setting ("on_load", "AAX_useLegacyPluginID"), "1");
     EXPECT_FALSE (cache.exists());
     ASSERT_EQ (dialogs->messages.size(), 1u);
