@@ -87,6 +87,18 @@ namespace
         return true;
     }
 
+    /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"),
+        and names it silently shortens by their trailing dots or spaces. */
+    bool isWindowsDeviceName (const juce::String& part)
+    {
+        static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
+                                                 "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                                                 "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+
+        return part.endsWithChar ('.') || part.endsWithChar (' ')
+            || devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
+    }
+
     bool writeStreamToFile (juce::InputStream& in, const juce::File& file, juce::int64& budget)
     {
         juce::FileOutputStream out (file);
@@ -158,7 +170,7 @@ bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
                                                       "/", {});
 
     for (const auto& part : parts)
-        if (part.isEmpty() || part == "." || part == "..")
+        if (part.isEmpty() || part == "." || part == ".." || isWindowsDeviceName (part))
             return false;
 
     return true;

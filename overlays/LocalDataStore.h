@@ -74,8 +74,9 @@ public:
 
     //==============================================================================
     /** Whether a zip entry's raw name may be extracted: a relative path of UTF-8 names
-        separated by "/", without empty, "." or ".." parts, backslashes, colons or NUL.
-        A directory entry ends with one "/". */
+        separated by "/", without empty, "." or ".." parts, backslashes, colons or NUL,
+        and without Windows device names or names ending in a dot or space. A directory
+        entry ends with one "/". */
     static bool isSafeEntryName (const char* name, size_t numBytes);
 
     static constexpr const char* makerName = "Corvanel";

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
     HostileCase { "emptyPart", { { "sub//evil.txt", "x" } } },
     HostileCase { "emptyName", { { "", "x" } } },
     HostileCase { "notUtf8", { { "\xff\xfe.txt", "x" } } },
+    HostileCase { "windowsDevice", { { "sub/aux.conf", "x" } } },
     HostileCase { "symbolicLink", { { "link", "/etc", true } } },
     HostileCase { "linkThenThrough", { { "sub", "..", true }, { "sub/evil.txt", "x" } } },
     HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } }));
@@ -323,6 +324,8 @@ TEST_F (LocalData, EntryNamesAreCheckedByTheirRawBytes)
     const Case cases[] = {
         { "global.conf", true }, { "sub/file.xml", true }, { "sub/", true }, { "a b/\xc3\xa9.conf", true },
         { "sub//", false }, { "/", false }, { "a/./b", false }, { "a:b", false }, { std::string ("a\0b", 3), false },
+        { "sub/NUL.txt", false }, { "con", false }, { "LPT1/x", false }, { "trailing.", false }, { "space ", false },
+        { "CONSOLE.txt", true }, { ".lock", true },
     };
 
     for (const auto& c : cases)
