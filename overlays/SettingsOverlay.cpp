@@ -449,7 +449,16 @@ void SettingsOverlay::checkMakerFolderAccess()
 void SettingsOverlay::applyLegacyPluginIdOption()
 {
     const juce::String value (legacyPluginIdBox.getToggleState() ? "1" : "0");
-    stateController.writeSetting ("on_load", "AAX_useLegacyPluginID", value);
+
+    if (! stateController.writeSetting ("on_load", "AAX_useLegacyPluginID", value))
+    {
+        legacyPluginIdBox.setToggleState (value != "1", juce::dontSendNotification);
+        dialogs->showMessage (juce::MessageBoxIconType::WarningIcon, "Flag not updated",
+                              "The setting could not be written to " + stateController.getFullPath()
+                              + ". Legacy Plugin ID support is unchanged.",
+                              "OK", this);
+        return;
+    }
 
     // Pro Tools keeps a cache of the plug-ins' identities; without it, it scans anew.
     const auto cache = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

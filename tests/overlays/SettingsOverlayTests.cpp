@@ -402,6 +402,19 @@ TEST_F (SettingsPage, LegacyPluginIdOptionIsWrittenAndAnnounced)
     EXPECT_TRUE (dialogs->messages.back().text.contains ("now inactive."));
 }
 
+TEST_F (SettingsPage, LegacyPluginIdOptionThatCannotBeWrittenSaysSo)
+{
+    auto& p = open (juce::AudioProcessor::wrapperType_AAX);
+    ASSERT_TRUE (makerFile ("NVQ Quelmont.conf").replaceWithText ("not a settings document"));
+
+    click (p.legacyPluginIdBox);
+
+    EXPECT_FALSE (p.legacyPluginIdBox.getToggleState());
+    ASSERT_EQ (dialogs->messages.size(), 1u);
+    EXPECT_EQ (dialogs->messages[0].title, "Flag not updated");
+    EXPECT_EQ (makerFile ("NVQ Quelmont.conf").loadFileAsString(), "not a settings document");
+}
+
 TEST_F (SettingsPage, LocalDataButtonsRunTheirCommands)
 {
     auto& p = open();
