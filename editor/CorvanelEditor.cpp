@@ -1075,19 +1075,11 @@ void CorvanelEditor::openSettings()
     juce::String mode;
     stateController.readSetting ("sliderIncrement", "mode", mode);
 
-    SettingsOverlay::Values values;
-    values.sliderMode = global.getIntValue (Global::sliderMode);
-    values.sensitivity = global.getIntValue (Global::mouseSensitivity);
-    values.incrementMode = mode.getIntValue();
-    values.checkForUpdate = global.getIntValue (Global::checkForUpdate) != 0;
-    values.scale = scale;
-    values.latencySamples = corvanelProcessor.getLatencySamples();
-    values.sampleRate = corvanelProcessor.getCurrentSampleRate();
-    values.highestQuality = corvanelProcessor.isAlwaysHighestQuality();
-    values.framerate = (int) (1000 / juce::jmax (1u, frameThread.getInterval()));
-
-    auto page = std::make_unique<SettingsOverlay> ("SETTINGS");
-    page->setValues (values);
+    auto page = std::make_unique<SettingsOverlay> ("SETTINGS", (int) corvanelProcessor.wrapperType, stateController, *this);
+    page->setValues (global.getIntValue (Global::sliderMode), global.getIntValue (Global::mouseSensitivity),
+                     mode.getIntValue(), global.getIntValue (Global::checkForUpdate) != 0, scale,
+                     corvanelProcessor.getLatencySamples(), corvanelProcessor.getCurrentSampleRate(),
+                     corvanelProcessor.isAlwaysHighestQuality());
     openOverlayDialog (std::move (page));
 }
 

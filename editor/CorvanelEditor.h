@@ -40,7 +40,8 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::KeyListener,
                        public juce::ActionListener,
                        public NVQDialog::Listener,
-                       public AsyncUrl::Listener
+                       public AsyncUrl::Listener,
+                       public UpdateStatus
 {
     // Declared first, so they outlive every component that draws with them. The
     // overlay look is the process-wide one, the default while any editor lives.
@@ -117,9 +118,9 @@ public:
     const AsyncUrl& getVersionFetcher() const noexcept  { return versionFetcher; }
     /** Compares the stored latest version with the running one, part by part as
         integers, and sets what the banner and the settings page show from it. */
-    void evaluateLatestVersion();
-    bool isUpdateAvailable() const noexcept             { return updateAvailable; }
-    const juce::String& getLatestVersion() const noexcept { return latestVersion; }
+    void evaluateLatestVersion() override;
+    bool isUpdateAvailable() const noexcept override    { return updateAvailable; }
+    const juce::String& getLatestVersion() const noexcept override { return latestVersion; }
     /** A failed query is for the settings page's status line only, which the page
         does not have yet; nothing else shows it. */
     void loadFailed (AsyncUrl&, const juce::String& status) override;

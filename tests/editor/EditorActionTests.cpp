@@ -39,16 +39,29 @@ namespace
 
     ActionTable& table (EditorFixture& f)       { return static_cast<ActionTable&> (f); }
 
-    void openSettings (TestEditor& ed, SettingsOverlay::Values values)
+    /** What the editor hands the settings page, and the frame rate it shows. */
+    struct PageValues
     {
-        auto page = std::make_unique<SettingsOverlay> ("SETTINGS");
-        page->setValues (values);
+        int sliderMode = 0, sensitivity = 100, incrementMode = 0;
+        bool checkForUpdate = true;
+        float scale = 1.0f;
+        bool highestQuality = false;
+        int framerate = 25;
+    };
+
+    void openSettings (TestEditor& ed, EditorFixture& f, PageValues v)
+    {
+        auto page = std::make_unique<SettingsOverlay> ("SETTINGS", (int) juce::AudioProcessor::wrapperType_VST3,
+                                                       table (f).state(), ed);
+        page->setValues (v.sliderMode, v.sensitivity, v.incrementMode, v.checkForUpdate, v.scale, 184, 44100.0,
+                         v.highestQuality);
+        page->framerateSlider.setValue (v.framerate, juce::dontSendNotification);
         ed.openOverlayDialog (std::move (page));
     }
 
-    SettingsOverlay::Values with (std::function<void (SettingsOverlay::Values&)> change)
+    PageValues with (std::function<void (PageValues&)> change)
     {
-        SettingsOverlay::Values v;
+        PageValues v;
         change (v);
         return v;
     }
@@ -73,19 +86,19 @@ TEST_P (ActionTable, MessageHasItsEffect)
 
 INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
     ActionCase { "scale", "changeSettings_scale",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.scale = 1.25f; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.scale = 1.25f; })); },
         [] (TestEditor& ed, EditorFixture&) { EXPECT_FLOAT_EQ (ed.getUiScale(), 1.25f); } },
     ActionCase { "scaleWithoutSettingsPage", "changeSettings_scale",
         [] (TestEditor& ed, EditorFixture&) { ed.showPresetOverlay (8); },
         [] (TestEditor& ed, EditorFixture&) { EXPECT_FLOAT_EQ (ed.getUiScale(), 1.0f); } },
     ActionCase { "framerate", "changeSettings_framerate",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.framerate = 50; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.framerate = 50; })); },
         [] (TestEditor& ed, EditorFixture&) { EXPECT_EQ (ed.getFrameInterval(), 20u); } },
     ActionCase { "sliderModeLinear", "changeSettings_sliderMode",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.sliderMode = 1; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.sliderMode = 1; })); },
         [] (TestEditor&, EditorFixture& f) { EXPECT_EQ (table (f).globalFileValue ("sliderMode"), "linear"); } },
     ActionCase { "steppedIncrements", "changeSettings_sliderIncrementMode",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.incrementMode = 1; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.incrementMode = 1; })); },
         [] (TestEditor& ed, EditorFixture& f)
         {
             juce::String mode;
@@ -95,17 +108,17 @@ INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
             EXPECT_TRUE (ed.knob.isSteppedMode());
         } },
     ActionCase { "sensitivity", "changeSettings_mouseSensitivity",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.sensitivity = 150; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.sensitivity = 150; })); },
         [] (TestEditor&, EditorFixture& f) { EXPECT_EQ (table (f).globalFileValue ("mouseSensitivity"), "150"); } },
     ActionCase { "updateChecksOff", "changeSettings_checkForUpdate",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.checkForUpdate = false; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.checkForUpdate = false; })); },
         [] (TestEditor&, EditorFixture& f)
         {
             EXPECT_EQ (table (f).globalFileValue ("checkForUpdate"), "no");
             EXPECT_EQ (table (f).globalFileValue ("showUpdateNotifications"), "no");
         } },
     ActionCase { "highestQuality", "changeSettings_useHighestQualityRendering",
-        [] (TestEditor& ed, EditorFixture&) { openSettings (ed, with ([] (auto& v) { v.highestQuality = true; })); },
+        [] (TestEditor& ed, EditorFixture& f) { openSettings (ed, f, with ([] (auto& v) { v.highestQuality = true; })); },
         [] (TestEditor&, EditorFixture& f) { EXPECT_TRUE (table (f).processor->isAlwaysHighestQuality()); } },
     ActionCase { "addUserPreset", "addUserPresetOverlay_add",
         [] (TestEditor& ed, EditorFixture&)
@@ -198,6 +211,26 @@ TEST_F (EditorFixture, ConfirmedDialogIsHandledAndThenClosed)
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (state().getCurrentPresetName(), "Late Night");
+}
+
+TEST_F (EditorFixture, SettingsPageOpensWithTheEditorsValuesAndUpdateState)
+{
+    processor->prepareToPlay (44100.0, 512);
+    auto& ed = openEditor();
+    ed.setUiScale (1.25f);
+    state().writeSetting ("last_update_check", "version", "9.0");
+    state().writeSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis()));
+
+    ed.buttonClicked (&ed.settingsButton);
+
+    auto* page = dynamic_cast<SettingsOverlay*> (ed.getDialogOverlay());
+    ASSERT_NE (page, nullptr);
+    EXPECT_FLOAT_EQ (page->getScale(), 1.25f);
+    EXPECT_EQ (page->processingText.getText(),
+               "Plugin Latency: " + juce::String (processor->getLatencySamples()) + " samples ("
+               + juce::String (1000.0 / 44100.0 * processor->getLatencySamples(), 3) + " ms)\n\nI/O Sample-Rate: 44100 Hz");
+    EXPECT_TRUE (page->updateMarker.isVisible());
+    EXPECT_EQ (page->statusText.getText(), "A product update is available!\nPlease download version 9.0");
 }
 
 TEST_F (EditorFixture, NewDialogReplacesTheOpenOneAndFollowsTheScale)

@@ -6,6 +6,7 @@
 
 #include "EditorPlates.h"
 #include "OverlayPlates.h"
+#include "SettingsPlates.h"
 #include "../../tests/common/BareXServer.h"
 
 #include "controls/ComboSlider.h"
@@ -668,6 +669,14 @@ namespace
         { "meters", meters },
         { "compressor_editor", quelmont::gallery::compressorEditor, true },
         { "compressor_editor_wet_dry", quelmont::gallery::compressorEditorWetDry, true },
+        { "settings_sliders", quelmont::gallery::settingsTabPlate<0> },
+        { "settings_graphics", quelmont::gallery::settingsTabPlate<1> },
+        { "settings_processing", quelmont::gallery::settingsTabPlate<2> },
+        { "settings_aax_config", quelmont::gallery::settingsTabPlate<3> },
+        { "settings_local_data", quelmont::gallery::settingsTabPlate<4> },
+        { "settings_updates", quelmont::gallery::settingsTabPlate<5> },
+        { "settings_help", quelmont::gallery::settingsTabPlate<6> },
+        { "settings_about", quelmont::gallery::settingsTabPlate<7> },
     };
 }
 

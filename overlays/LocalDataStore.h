@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace quelmont
+{
+
+//==============================================================================
+/** What an imported package may hold at most; larger ones are refused unread. */
+struct LocalDataLimits
+{
+    int maxEntries = 10000;
+    juce::int64 maxExtractedBytes = juce::int64 { 256 } << 20;
+};
+
+//==============================================================================
+/**
+    The file work of the local data manager: the maker folder ("Corvanel" in the
+    user's application data, holding "global.conf" and the settings and presets of
+    all of the maker's plug-ins) saved to a zip package, replaced by one, or deleted.
+
+    A package is valid when it has a file "global.conf" at its top level. Nothing is
+    ever written outside the application-data folder: an import checks every entry
+    name before it extracts anything, extracts into a scratch folder of its own and
+    only then swaps the folders, undoing the swap when a step of it fails. Other
+    processes may work on the same folders; every scratch folder is unique to its
+    operation and removed when it ends. Any thread, one operation per object at a time.
+*/
+class LocalDataStore
+{
+public:
+    /** Moves a file or folder; tests put a failing one in place. */
+    using Mover = std::function<bool (const juce::File& from, const juce::File& to)>;
+
+    /** Works on the maker folder inside the given application-data folder. */
+    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, Mover = {});
+
+    /** The store of the current user's application data. */
+    static LocalDataStore forCurrentUser();
+
+    juce::File getMakerFolder() const       { return base.getChildFile (makerName); }
+    /** Holds the maker folder as it was before the last import. */
+    juce::File getPreviousFolder() const    { return base.getChildFile (juce::String (makerName) + ".old"); }
+
+    /** Whether the maker folder holds "global.conf". */
+    bool hasLocalData() const;
+
+    //==============================================================================
+    enum class ExportResult { done, noLocalData, writeFailed };
+
+    /** Writes every file of the maker folder, stored uncompressed under its path in it,
+        to the zip file; the lock file and symbolic links are left out. The target is
+        replaced only by a complete package. */
+    ExportResult exportTo (const juce::File& zipFile) const;
+
+    //==============================================================================
+    enum class ImportResult
+    {
+        done,
+        unreadable,       // not extracted: unsafe or broken entries, or over the limits
+        invalidPackage,   // extracted, but without "global.conf"
+        replaceFailed     // the folders could not be swapped; both are as they were
+    };
+
+    /** Replaces the maker folder by the package's content. The folder as it was goes to
+        "Corvanel.old", whose previous content is removed only once the new folder is
+        in place. */
+    ImportResult importFrom (const juce::File& zipFile) const;
+
+    /** Deletes the maker folder with everything in it; false when some of it is left. */
+    bool deleteAll() const;
+
+    //==============================================================================
+    /** Whether a zip entry's raw name may be extracted: a relative path of UTF-8 names
+        separated by "/", without empty, "." or ".." parts, backslashes, colons or NUL,
+        and without Windows device names or names ending in a dot or space. A directory
+        entry ends with one "/". */
+    static bool isSafeEntryName (const char* name, size_t numBytes);
+
+    static constexpr const char* makerName = "Corvanel";
+
+private:
+    /** A new, empty scratch folder for one operation; a default File when none could be made. */
+    juce::File createScratchFolder() const;
+    void removeStaleScratchFolder() const;
+    bool extractSafely (const juce::File& zipFile, const juce::File& target) const;
+    ImportResult replaceMakerFolder (const juce::File& staging) const;
+    juce::Array<juce::File> collectFiles() const;
+
+    juce::File base;
+    LocalDataLimits limits;
+    Mover move;
+};
+
+} // namespace quelmont

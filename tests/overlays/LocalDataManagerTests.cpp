@@ -1,0 +1,236 @@
+#include "LocalDataTestSupport.h"
+#include "../params/TemporaryHome.h"
+
+#include "overlays/FolderOpener.h"
+#include "overlays/LocalDataManager.h"
+#include "overlays/WriteAccessCheck.h"
+
+using quelmont::FolderOpener;
+using quelmont::LocalDataManager;
+using quelmont::WriteAccessCheck;
+using quelmont::testing::RecordingDialogs;
+using quelmont::testing::fillMakerFolder;
+using quelmont::testing::snapshotOf;
+using quelmont::testing::writeFile;
+
+namespace
+{
+    class LocalDataCommands : public quelmont::testing::TemporaryHome
+    {
+    protected:
+        void SetUp() override
+        {
+            TemporaryHome::SetUp();
+            fillMakerFolder (makerFolder());
+            manager = std::make_unique<LocalDataManager> (dialogs, nullptr);
+        }
+
+        void TearDown() override
+        {
+            manager.reset();
+            TemporaryHome::TearDown();
+        }
+
+        const juce::ScopedJuceInitialiser_GUI juce;
+        RecordingDialogs dialogs;
+        std::unique_ptr<LocalDataManager> manager;
+        std::vector<juce::StringArray> opened;
+        FolderOpener::ScopedOpener opener { [this] (const juce::StringArray& c) { opened.push_back (c); return true; } };
+    };
+}
+
+//==============================================================================
+TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
+{
+    const auto before = snapshotOf (makerFolder());
+    const auto package = home.getChildFile ("backup.zip");
+
+    manager->exportZip();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    EXPECT_EQ (dialogs.choosers[0].title, "File to be exported");
+    EXPECT_EQ (dialogs.choosers[0].patterns, "*.zip");
+    EXPECT_TRUE (dialogs.choosers[0].forSaving);
+    dialogs.choose (package);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data package has been exported.");
+
+    manager->deleteLocalData();
+    dialogs.answer (true);
+    dialogs.answer (true);
+    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data deleted");
+
+    manager->importZip();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    EXPECT_EQ (dialogs.choosers[0].title, "Select local data package to be imported");
+    EXPECT_FALSE (dialogs.choosers[0].forSaving);
+    dialogs.choose (package);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+
+    auto expected = before;
+    expected.erase (".lock");
+    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+}
+
+TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfterBoth)
+{
+    manager->deleteLocalData();
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    EXPECT_EQ (dialogs.questions[0].title, "Deletion of local data");
+    EXPECT_TRUE (dialogs.questions[0].text.contains ("\"" + juce::SystemStats::getLogonName() + "\""));
+    EXPECT_TRUE (dialogs.questions[0].text.endsWith ("\".\n\nDo you really want to proceed?"));
+    EXPECT_EQ (dialogs.questions[0].confirm, "Yes");
+
+    dialogs.answer (true);
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    EXPECT_EQ (dialogs.questions[0].title, "Confirm deletion of local data");
+    EXPECT_EQ (dialogs.questions[0].text, "You are absolutely sure?");
+    EXPECT_EQ (dialogs.questions[0].confirm, "Yes, totally!");
+    EXPECT_TRUE (makerFolder().exists());
+
+    dialogs.answer (true);
+    EXPECT_FALSE (makerFolder().exists());
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_EQ (dialogs.messages[0].text, "Local data has been deleted.");
+}
+
+TEST_F (LocalDataCommands, CancellingEitherQuestionKeepsEverything)
+{
+    const auto before = snapshotOf (makerFolder());
+
+    manager->deleteLocalData();
+    dialogs.answer (false);
+    EXPECT_TRUE (dialogs.questions.empty());
+
+    manager->deleteLocalData();
+    dialogs.answer (true);
+    dialogs.answer (false);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_TRUE (dialogs.messages.empty());
+}
+
+TEST_F (LocalDataCommands, RefusalsAndCancelsAreReportedAsThePartsSay)
+{
+    const auto before = snapshotOf (makerFolder());
+
+    manager->importZip();
+    dialogs.choose ({});
+    manager->exportZip();
+    dialogs.choose ({});
+    EXPECT_TRUE (dialogs.messages.empty());
+
+    const auto noSettings = home.getChildFile ("other.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), 0, "NVQ Quelmont.conf");
+        juce::FileOutputStream out (noSettings);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+
+    manager->importZip();
+    dialogs.choose (noSettings);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Invalid local data package");
+
+    const auto hostile = home.getChildFile ("hostile.zip");
+    const auto bytes = quelmont::testing::RawZipWriter::write ({ { "global.conf", "x" }, { "../evil", "x" } });
+    ASSERT_TRUE (hostile.replaceWithData (bytes.getData(), bytes.getSize()));
+    manager->importZip();
+    dialogs.choose (hostile);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Opening file failed");
+    EXPECT_EQ (dialogs.messages.back().text, "Failed to unzip the provided file.");
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+
+    ASSERT_TRUE (makerFolder().getChildFile ("global.conf").deleteFile());
+    manager->exportZip();
+    EXPECT_TRUE (dialogs.choosers.empty());
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Can't find local data");
+    EXPECT_EQ (dialogs.messages.back().text, "Error: Invalid local data structure.");
+}
+
+TEST_F (LocalDataCommands, AnswersAfterTheManagerIsGoneDoNothing)
+{
+    manager->deleteLocalData();
+    manager->importZip();
+    manager.reset();
+
+    dialogs.answer (true);
+    dialogs.choose (home.getChildFile ("anything.zip"));
+
+    EXPECT_TRUE (makerFolder().exists());
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_TRUE (dialogs.messages.empty());
+}
+
+TEST_F (LocalDataCommands, ViewOpensTheMakerFolderAsOneArgument)
+{
+    manager->viewFolder();
+
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_EQ (opened[0], FolderOpener::commandFor (makerFolder()));
+
+    const juce::File odd ("/tmp/a b; rm -rf $(x) `y` 'z'");
+    const auto command = FolderOpener::commandFor (odd);
+    ASSERT_EQ (command.size(), 2);
+    EXPECT_EQ (command[1], odd.getFullPathName());
+}
+
+//==============================================================================
+namespace
+{
+    /** File operations that fail as scripted and log what was done. */
+    class ScriptedCheck : public WriteAccessCheck
+    {
+    public:
+        ScriptedCheck (bool writable, std::vector<bool> creates) : isWritable (writable), results (std::move (creates)) {}
+
+        juce::StringArray log;
+
+    protected:
+        bool hasWriteAccess (const juce::File&) override    { log.add ("writable?"); return isWritable; }
+        void makeWritable (const juce::File&) override      { log.add ("make writable"); }
+        bool createFile (const juce::File& f) override
+        {
+            log.add ("create " + f.getFileName());
+            const auto ok = results.at (created++);
+            return ok;
+        }
+        void deleteFile (const juce::File& f) override      { log.add ("delete " + f.getFileName()); }
+
+    private:
+        bool isWritable;
+        std::vector<bool> results;
+        size_t created = 0;
+    };
+
+    struct AccessCase { const char* name; bool writable; std::vector<bool> creates; bool ok; const char* log; };
+
+    void PrintTo (const AccessCase& c, std::ostream* os)     { *os << c.name; }
+
+    class WriteAccess : public ::testing::TestWithParam<AccessCase> {};
+}
+
+TEST_P (WriteAccess, ProbesOnceAndRetriesOnce)
+{
+    ScriptedCheck check (GetParam().writable, GetParam().creates);
+
+    EXPECT_EQ (check.run (juce::File ("/nowhere/Corvanel")), GetParam().ok);
+    EXPECT_EQ (check.log.joinIntoString (", "), GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P (Folders, WriteAccess, ::testing::Values (
+    AccessCase { "writable", true, { true }, true, "writable?, create .tmp, delete .tmp" },
+    AccessCase { "readOnly", false, { true }, true, "writable?, make writable, create .tmp, delete .tmp" },
+    AccessCase { "secondTry", true, { false, true }, true, "writable?, create .tmp, writable?, create .tmp, delete .tmp" },
+    AccessCase { "never", false, { false, false }, false,
+                 "writable?, make writable, create .tmp, writable?, make writable, create .tmp" }));
+
+TEST_F (LocalDataCommands, RealCheckPassesForTheMakerFolderAndFailsWhereNoneCanExist)
+{
+    EXPECT_TRUE (WriteAccessCheck().run (makerFolder()));
+    EXPECT_FALSE (makerFolder().getChildFile (".tmp").exists());
+
+    const auto file = home.getChildFile ("plain file");
+    writeFile (file, "x");
+    EXPECT_FALSE (WriteAccessCheck().run (file.getChildFile ("Corvanel")));
+}

@@ -1,0 +1,333 @@
+#include "LocalDataTestSupport.h"
+#include "../params/TemporaryHome.h"
+
+#include "overlays/LocalDataStore.h"
+
+#include <thread>
+
+using quelmont::LocalDataLimits;
+using quelmont::LocalDataStore;
+using quelmont::testing::FolderSnapshot;
+using quelmont::testing::RawZipWriter;
+using quelmont::testing::fillMakerFolder;
+using quelmont::testing::snapshotOf;
+using quelmont::testing::writeFile;
+using Result = LocalDataStore::ImportResult;
+
+namespace
+{
+    class LocalData : public quelmont::testing::TemporaryHome
+    {
+    protected:
+        void SetUp() override
+        {
+            TemporaryHome::SetUp();
+            appData = makerFolder().getParentDirectory();
+            ASSERT_TRUE (appData.createDirectory().wasOk());
+        }
+
+        LocalDataStore store (LocalDataLimits limits = {}, LocalDataStore::Mover mover = {}) const
+        {
+            return LocalDataStore (appData, limits, std::move (mover));
+        }
+
+        juce::File zipFile (const juce::String& name) const     { return home.getChildFile (name); }
+
+        juce::File writeZip (const juce::String& name, const std::vector<RawZipWriter::Entry>& entries) const
+        {
+            const auto file = zipFile (name);
+            const auto bytes = RawZipWriter::write (entries);
+            EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+            return file;
+        }
+
+        /** The folders next to the maker folder whose names start with "Corvanel.temp". */
+        juce::StringArray scratchFolders() const
+        {
+            juce::StringArray names;
+
+            for (const auto& f : appData.findChildFiles (juce::File::findFilesAndDirectories, false, "Corvanel.*"))
+                if (f.getFileName().startsWith ("Corvanel.temp"))
+                    names.add (f.getFileName());
+
+            return names;
+        }
+
+        FolderSnapshot withoutLock (FolderSnapshot files) const
+        {
+            files.erase (".lock");
+            return files;
+        }
+
+        juce::File appData;
+    };
+
+    const std::string settingsText = "<Corvanel/>";
+}
+
+//==============================================================================
+TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto package = zipFile ("backup.zip");
+
+    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_TRUE (store().deleteAll());
+    EXPECT_FALSE (makerFolder().exists());
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), withoutLock (before));
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
+
+TEST_F (LocalData, ImportKeepsTheFolderAsItWasInTheOldFolderAndReplacesAnOlderCopy)
+{
+    fillMakerFolder (makerFolder());
+    const auto exported = withoutLock (snapshotOf (makerFolder()));
+    const auto package = zipFile ("backup.zip");
+    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+
+    writeFile (makerFolder().getChildFile ("global.conf"), "changed");
+    writeFile (makerFolder().getChildFile ("added.txt"), "added");
+    const auto changed = snapshotOf (makerFolder());
+    writeFile (store().getPreviousFolder().getChildFile ("stale.txt"), "from an older import");
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), exported);
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), changed);
+    EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (LocalData, ExportLeavesOutTheLockFileAndSymbolicLinks)
+{
+    fillMakerFolder (makerFolder());
+    const auto outside = home.getChildFile ("outside");
+    writeFile (outside.getChildFile ("secret.txt"), "not ours");
+    ASSERT_TRUE (outside.getChildFile ("secret.txt").createSymbolicLink (makerFolder().getChildFile ("linked.txt"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (makerFolder().getChildFile ("linked folder"), true));
+    const auto package = zipFile ("backup.zip");
+
+    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+
+    juce::ZipFile zip (package);
+    juce::StringArray names;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        names.add (zip.getEntry (i)->filename);
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), "NVQ Quelmont.conf|Other Product/presets.xml|cache.bin|global.conf");
+}
+
+TEST_F (LocalData, ExportWithoutGlobalSettingsIsRefused)
+{
+    writeFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), "<Corvanel/>");
+    const auto package = zipFile ("backup.zip");
+
+    EXPECT_EQ (store().exportTo (package), LocalDataStore::ExportResult::noLocalData);
+    EXPECT_FALSE (package.exists());
+}
+
+TEST_F (LocalData, ExportThatCannotBeWrittenSaysSo)
+{
+    fillMakerFolder (makerFolder());
+    writeFile (home.getChildFile ("not a folder"), "file");
+
+    EXPECT_EQ (store().exportTo (home.getChildFile ("not a folder/backup.zip")), LocalDataStore::ExportResult::writeFailed);
+    EXPECT_EQ (store().exportTo (home.getChildFile ("missing/backup.zip")), LocalDataStore::ExportResult::writeFailed);
+    EXPECT_FALSE (home.getChildFile ("missing").exists());
+}
+
+//==============================================================================
+TEST_F (LocalData, PackageWithoutGlobalSettingsOrNoZipAtAllChangesNothing)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto noSettings = writeZip ("other.zip", { { "NVQ Quelmont.conf", settingsText } });
+    const auto nested = writeZip ("nested.zip", { { "sub/global.conf", settingsText } });
+    const auto notAZip = home.getChildFile ("text.zip");
+    writeFile (notAZip, "just some text");
+
+    for (const auto& package : { noSettings, nested, notAZip })
+    {
+        EXPECT_EQ (store().importFrom (package), Result::invalidPackage) << package.getFileName();
+        EXPECT_EQ (snapshotOf (makerFolder()), before);
+        EXPECT_FALSE (store().getPreviousFolder().exists());
+        EXPECT_TRUE (scratchFolders().isEmpty());
+    }
+}
+
+TEST_F (LocalData, MissingMakerFolderIsCreatedByTheImport)
+{
+    const auto package = writeZip ("fresh.zip", { { "global.conf", settingsText }, { "sub/", {} }, { "sub/a.txt", "a" } });
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    EXPECT_EQ (makerFolder().getChildFile ("sub/a.txt").loadFileAsString(), "a");
+    EXPECT_FALSE (store().getPreviousFolder().exists());
+}
+
+//==============================================================================
+struct HostileCase
+{
+    HostileCase (const char* n, std::vector<RawZipWriter::Entry> e, LocalDataLimits l = {})
+        : name (n), entries (std::move (e)), limits (l) {}
+
+    const char* name;
+    std::vector<RawZipWriter::Entry> entries;
+    LocalDataLimits limits;
+};
+
+void PrintTo (const HostileCase& c, std::ostream* os)     { *os << c.name; }
+
+class HostilePackage : public LocalData, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P (HostilePackage, IsRefusedAndWritesNothing)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    auto entries = GetParam().entries;
+    entries.insert (entries.begin(), { "global.conf", settingsText });
+    const auto package = writeZip ("hostile.zip", entries);
+    const auto outsideBefore = snapshotOf (home);
+
+    EXPECT_EQ (store (GetParam().limits).importFrom (package), Result::unreadable);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_EQ (snapshotOf (home), outsideBefore);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
+
+const LocalDataLimits small { 4, 1000 };
+
+INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
+    HostileCase { "parent", { { "../evil.txt", "x" } } },
+    HostileCase { "parentInside", { { "sub/../../evil.txt", "x" } } },
+    HostileCase { "parentAlone", { { "..", "x" } } },
+    HostileCase { "dot", { { "./global.conf", "x" } } },
+    HostileCase { "absolute", { { "/tmp/evil.txt", "x" } } },
+    HostileCase { "backslashes", { { "..\\..\\evil.txt", "x" } } },
+    HostileCase { "driveLetter", { { "C:evil.txt", "x" } } },
+    HostileCase { "driveRoot", { { "C:/evil.txt", "x" } } },
+    HostileCase { "nulHidesParent", { { std::string ("ok.txt\0/../../evil.txt", 22), "x" } } },
+    HostileCase { "emptyPart", { { "sub//evil.txt", "x" } } },
+    HostileCase { "emptyName", { { "", "x" } } },
+    HostileCase { "notUtf8", { { "\xff\xfe.txt", "x" } } },
+    HostileCase { "windowsDevice", { { "sub/aux.conf", "x" } } },
+    HostileCase { "symbolicLink", { { "link", "/etc", true } } },
+    HostileCase { "linkThenThrough", { { "sub", "..", true }, { "sub/evil.txt", "x" } } },
+    HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } }));
+
+INSTANTIATE_TEST_SUITE_P (Bombs, HostilePackage, ::testing::Values (
+    HostileCase { "tooManyEntries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, small },
+    HostileCase { "declaredTooLarge", { { "big.bin", "x", false, 5000 } }, small },
+    HostileCase { "tooLargeTogether", { { "a.bin", std::string (600, 'a') }, { "b.bin", std::string (600, 'b') } }, small },
+    HostileCase { "sizeUnderstated", { { "liar.bin", std::string (5000, 'z'), false, 10 } }, small }));
+
+//==============================================================================
+TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
+{
+    fillMakerFolder (makerFolder());
+    const auto stale = appData.getChildFile ("Corvanel.temp");
+    writeFile (stale.getChildFile ("global.conf"), "stale");
+    writeFile (stale.getChildFile ("junk.txt"), "from an interrupted import");
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    EXPECT_EQ (snapshotOf (makerFolder()).size(), 1u);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+
+    writeFile (stale.getChildFile ("junk.txt"), "again");
+    EXPECT_EQ (store().exportTo (zipFile ("out.zip")), LocalDataStore::ExportResult::done);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
+
+struct FailingMove { const char* name; int failingCall; };
+
+void PrintTo (const FailingMove& c, std::ostream* os)     { *os << c.name; }
+
+class FailedSwap : public LocalData, public ::testing::WithParamInterface<FailingMove> {};
+
+TEST_P (FailedSwap, LeavesBothFoldersAsTheyWere)
+{
+    fillMakerFolder (makerFolder());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto maker = snapshotOf (makerFolder());
+    const auto previous = snapshotOf (store().getPreviousFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+
+    int calls = 0;
+    const auto mover = [&calls] (const juce::File& from, const juce::File& to)
+    {
+        return ++calls != GetParam().failingCall && ! to.exists() && from.moveFileTo (to);
+    };
+
+    EXPECT_EQ (store ({}, mover).importFrom (package), Result::replaceFailed);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), maker);
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+    EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+// The moves in order: older copy aside, maker folder to the old one, new folder in.
+INSTANTIATE_TEST_SUITE_P (Moves, FailedSwap, ::testing::Values (
+    FailingMove { "settingOlderCopyAside", 1 },
+    FailingMove { "makerToOld", 2 },
+    FailingMove { "newFolderIn", 3 }));
+
+TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
+{
+    writeFile (makerFolder().getChildFile ("global.conf"), "start");
+    std::vector<RawZipWriter::Entry> a, b;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        a.push_back ({ "a" + std::to_string (i) + ".txt", "a" });
+        b.push_back ({ "b" + std::to_string (i) + ".txt", "b" });
+    }
+
+    a.push_back ({ "global.conf", "A" });
+    b.push_back ({ "global.conf", "B" });
+    const auto packageA = writeZip ("a.zip", a), packageB = writeZip ("b.zip", b);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::thread first ([&] { store().importFrom (packageA); });
+        std::thread second ([&] { store().importFrom (packageB); });
+        first.join();
+        second.join();
+
+        const auto result = snapshotOf (makerFolder());
+        ASSERT_EQ (result.size(), 21u);
+        const auto which = result.at ("global.conf").toString();
+        ASSERT_TRUE (which == "A" || which == "B");
+
+        for (const auto& [name, bytes] : result)
+        {
+            if (name != "global.conf")
+            {
+                EXPECT_EQ (name.substring (0, 1).toUpperCase(), which) << name;
+            }
+        }
+
+        EXPECT_TRUE (scratchFolders().isEmpty());
+    }
+}
+
+TEST_F (LocalData, EntryNamesAreCheckedByTheirRawBytes)
+{
+    struct Case { std::string name; bool safe; };
+    const Case cases[] = {
+        { "global.conf", true }, { "sub/file.xml", true }, { "sub/", true }, { "a b/\xc3\xa9.conf", true },
+        { "sub//", false }, { "/", false }, { "a/./b", false }, { "a:b", false }, { std::string ("a\0b", 3), false },
+        { "sub/NUL.txt", false }, { "con", false }, { "LPT1/x", false }, { "trailing.", false }, { "space ", false },
+        { "CONSOLE.txt", true }, { ".lock", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (LocalDataStore::isSafeEntryName (c.name.data(), c.name.size()), c.safe) << c.name;
+}
