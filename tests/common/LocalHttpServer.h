@@ -25,7 +25,9 @@ struct HttpAnswer
 
 //==============================================================================
 /** A small HTTP/1.1 server on 127.0.0.1 at a free port, answering each request by
-    the function it is given (which sees the request's path with its query). */
+    the function it is given (which sees the request's path with its query). One
+    connection at a time: a silent answer holds the next ones back until the client
+    gives up. */
 class LocalHttpServer : private juce::Thread
 {
 public:
@@ -41,7 +43,6 @@ public:
     {
         signalThreadShouldExit();
         listener.close();
-        release.signal();
         stopThread (5000);
     }
 
@@ -103,7 +104,7 @@ private:
 
         if (a.never)
         {
-            release.wait (-1);
+            waitUntilClosed (client);
             return;
         }
 
@@ -117,9 +118,18 @@ private:
         client.write (response.data(), (int) response.size());
     }
 
+    /** Holds a connection open, silent, until the other side or the server ends it. */
+    void waitUntilClosed (juce::StreamingSocket& client)
+    {
+        char byte;
+
+        while (! threadShouldExit())
+            if (client.waitUntilReady (true, 50) != 0 && client.read (&byte, 1, false) <= 0)
+                return;
+    }
+
     Answer answer;
     juce::StreamingSocket listener;
-    juce::WaitableEvent release { true };
     mutable std::mutex lock;
     juce::StringArray requests;
 };
