@@ -41,10 +41,10 @@ namespace
         return authority.upToFirstOccurrenceOf (":", false, false);
     }
 
-    class CancelOnAbort : public juce::WebInputStream::Listener
+    class ProgressUntilAborted : public juce::WebInputStream::Listener
     {
     public:
-        CancelOnAbort (const std::atomic<bool>& abortedFlag, std::function<void (float)> onProgress)
+        ProgressUntilAborted (const std::atomic<bool>& abortedFlag, std::function<void (float)> onProgress)
             : aborted (abortedFlag), progress (std::move (onProgress)) {}
 
         bool postDataSendProgress (juce::WebInputStream&, int sent, int total) override
@@ -164,7 +164,7 @@ std::unique_ptr<juce::WebInputStream> AsyncUrl::open (const juce::URL& address)
         return {};
     }
 
-    CancelOnAbort listener (aborted, [this] (float fraction)
+    ProgressUntilAborted listener (aborted, [this] (float fraction)
     {
         for (int i = listeners.size(); --i >= 0;)
             if (auto* l = listeners[juce::jmin (i, listeners.size() - 1)])
