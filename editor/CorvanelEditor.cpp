@@ -35,6 +35,35 @@ namespace
     juce::String glyph (juce::juce_wchar codePoint)     { return juce::String::charToString (codePoint); }
 
     int scaled (int designLength, float scale)          { return (int) std::floor ((float) designLength * scale + 0.5f); }
+
+    /** Digits, one or more groups of them joined by single dots, nothing else; at
+        most nine digits a group, so every group reads as an int. */
+    bool isDottedVersion (const juce::String& text)
+    {
+        juce::StringArray parts;
+        parts.addTokens (text, ".", {});
+
+        if (parts.isEmpty())
+            return false;
+
+        for (auto& part : parts)
+            if (part.isEmpty() || part.length() > 9 || ! part.containsOnly ("0123456789"))
+                return false;
+
+        return true;
+    }
+
+    /** A part of a version: its leading digits as a number, saturating; 0 without. */
+    juce::int64 versionPartValue (const juce::String& part)
+    {
+        constexpr juce::int64 limit = 1000000000000000LL;
+        juce::int64 value = 0;
+
+        for (auto p = part.getCharPointer(); juce::CharacterFunctions::isDigit (*p); ++p)
+            value = juce::jmin (limit, value * 10 + (*p - '0'));
+
+        return value;
+    }
 }
 
 //==============================================================================
@@ -107,10 +136,14 @@ bool CorvanelEditor::TimerThreadMessage::waitUntilRun (const juce::Thread& threa
 }
 
 //==============================================================================
-CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p)
+CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p) : CorvanelEditor (p, VersionQuery {}) {}
+
+CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p, VersionQuery query)
     : juce::AudioProcessorEditor (p),
       corvanelProcessor (p),
-      stateController (p.getStateController())
+      stateController (p.getStateController()),
+      versionQueryAddress (query.address),
+      versionFetcher (query.fetch)
 {
     readVersionSettings();
     setOpaque (true);
@@ -375,7 +408,7 @@ void CorvanelEditor::showLatencyNotice()
 
 void CorvanelEditor::startUpdateCheck()
 {
-    versionFetcher.request (juce::URL (addresses::versionQuery).withParameter ("p", CorvanelAudioProcessor::productName));
+    versionFetcher.startTextRequest (juce::URL (versionQueryAddress).withParameter ("p", CorvanelAudioProcessor::productName));
 }
 
 void CorvanelEditor::evaluateLatestVersion()
@@ -383,6 +416,7 @@ void CorvanelEditor::evaluateLatestVersion()
     juce::String stored;
     stateController.readSetting ("last_update_check", "version", stored);
 
+    // Empty parts count: "1..7" has three.
     juce::StringArray storedParts, runningParts;
     storedParts.addTokens (stored, ".", {});
     runningParts.addTokens (CorvanelAudioProcessor::versionString, ".", {});
@@ -392,8 +426,8 @@ void CorvanelEditor::evaluateLatestVersion()
 
     for (int i = 0; i < storedParts.size(); ++i)
     {
-        const auto storedPart = storedParts[i].getIntValue();
-        const auto runningPart = runningParts[i].getIntValue();   // a missing part reads as 0
+        const auto storedPart = versionPartValue (storedParts[i]);
+        const auto runningPart = versionPartValue (runningParts[i]);   // a missing part reads as 0
 
         if (storedPart != runningPart)
         {
@@ -404,8 +438,29 @@ void CorvanelEditor::evaluateLatestVersion()
     }
 }
 
-void CorvanelEditor::loadFailed (AsyncUrl&, const juce::String&)
+void CorvanelEditor::textLoaded (AsyncUrl&, const juce::String& text)
 {
+    // The reply goes into the settings file and the banner: only a plain version does.
+    const auto reply = text.trim();
+
+    if (! isDottedVersion (reply))
+    {
+        updateAvailable = false;
+        return;
+    }
+
+    stateController.writeSetting ("last_update_check", "version", reply);
+    stateController.writeSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis()));
+    evaluateLatestVersion();
+
+    if (auto* settings = dynamic_cast<SettingsOverlay*> (getDialogOverlay()))
+        settings->updateStatusText ({});
+}
+
+void CorvanelEditor::loadFailed (AsyncUrl& source, const juce::String&)
+{
+    if (auto* settings = dynamic_cast<SettingsOverlay*> (getDialogOverlay()))
+        settings->updateStatusText ("http error status: " + juce::String (source.getStatus()));
 }
 
 void CorvanelEditor::followScaleSetting()

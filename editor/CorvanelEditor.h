@@ -88,7 +88,15 @@ public:
     };
 
     //==============================================================================
+    /** Where the update check asks for the latest version, and how long it waits. */
+    struct VersionQuery
+    {
+        juce::String address { addresses::versionQuery };
+        AsyncUrl::Options fetch;
+    };
+
     explicit CorvanelEditor (CorvanelAudioProcessor&);
+    CorvanelEditor (CorvanelAudioProcessor&, VersionQuery);
     ~CorvanelEditor() override;
 
     //==== frames ===============================================================
@@ -113,7 +121,8 @@ public:
     LookAndFeelToolbar& getToolbarLook() noexcept       { return toolbarLook; }
 
     //==== update check =========================================================
-    /** Asks the maker's server for the product's latest version. */
+    /** Asks the maker's server for the product's latest version, unless a query
+        is running. */
     void startUpdateCheck();
     const AsyncUrl& getVersionFetcher() const noexcept  { return versionFetcher; }
     /** Compares the stored latest version with the running one, part by part as
@@ -121,8 +130,11 @@ public:
     void evaluateLatestVersion() override;
     bool isUpdateAvailable() const noexcept override    { return updateAvailable; }
     const juce::String& getLatestVersion() const noexcept override { return latestVersion; }
-    /** A failed query is for the settings page's status line only, which the page
-        does not have yet; nothing else shows it. */
+    /** The server's reply: a dotted version of digits is stored with the time and
+        compared; anything else (nothing, "Unknown...", stray text) only clears the
+        update. The settings page, when open, shows the new state. */
+    void textLoaded (AsyncUrl&, const juce::String& text) override;
+    /** A failed query shows only in the settings page's status line, when open. */
     void loadFailed (AsyncUrl&, const juce::String& status) override;
 
     //==== the state as text ====================================================
@@ -245,6 +257,7 @@ private:
     void notifyAndFlush();
 
     TimerThread frameThread;
+    const juce::String versionQueryAddress;
     AsyncUrl versionFetcher;
     std::atomic<int> busyCount { 0 };
 

@@ -8,6 +8,7 @@ packages=(
     juce-modules-source cmake g++ make pkg-config ccache
     fst-dev libhwy-dev
     libpugixml-dev
+    libcurl4-gnutls-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
     locales

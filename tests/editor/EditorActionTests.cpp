@@ -27,6 +27,7 @@ namespace
         using EditorFixture::manager;
         using EditorFixture::state;
         using EditorFixture::processor;
+        using EditorFixture::waitForVersionQuery;
 
         /** A machine-wide setting's text as "global.conf" holds it. */
         juce::String globalFileValue (const juce::String& name)
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P (Messages, ActionTable, ::testing::Values (
         [] (TestEditor&, EditorFixture& f) { EXPECT_FALSE (table (f).manager().workingBank[0].inUse); } },
     ActionCase { "checkForUpdate", "infoOverlay_checkForUpdate",
         nothing,
-        [] (TestEditor& ed, EditorFixture&) { EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), 1); } },
+        [] (TestEditor&, EditorFixture& f) { EXPECT_TRUE (table (f).waitForVersionQuery()); } },
     ActionCase { "renameIsLeftToTheDialog", "editInstanceNamerOverlay_rename",
         nothing,
         [] (TestEditor&, EditorFixture& f)

@@ -224,6 +224,7 @@ TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
         auto& global = processor->getGlobalSettings();
         auto& check = global.getAt (qp::GlobalParamList::checkForUpdate);
         check.setNormalisedValue (check.valueToNormalised (allowed ? 1.0 : 0.0), true, qp::ChangeBits::valueChanged);
+        const auto requestsBefore = versionServer.getRequestCount();
 
         auto& ed = openEditor();
         ed.setFrameRate (5);
@@ -231,20 +232,20 @@ TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
         for (int i = 0; i < 29; ++i)
             ed.timerTick();
 
-        EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), 0);
+        runMessages (50);
+        EXPECT_EQ (versionServer.getRequestCount(), requestsBefore);
 
         for (int i = 0; i < 60; ++i)
             ed.timerTick();
 
-        EXPECT_EQ (ed.getVersionFetcher().getRequestCount(), allowed ? 1 : 0);
-
         if (allowed)
         {
-            const juce::URL url (ed.getVersionFetcher().getLastRequest());
-            EXPECT_TRUE (url.toString (false).endsWith ("/api/version.php"));
-            EXPECT_EQ (url.getParameterValues(), juce::StringArray { "NVQ Quelmont" });
+            ASSERT_TRUE (waitForVersionQuery (requestsBefore));
+            EXPECT_EQ (versionServer.getRequests()[requestsBefore], "/api/version.php?p=NVQ%20Quelmont");
         }
 
+        runMessages (50);
+        EXPECT_EQ (versionServer.getRequestCount(), requestsBefore + (allowed ? 1 : 0));
         editor.reset();
     }
 }

@@ -94,7 +94,7 @@ TEST_F (EditorFixture, EveryOpenEditorFollowsAScaleChosenInAnother)
 {
     auto& first = openEditor();
     auto otherProcessor = std::make_unique<quelmont::CorvanelTemplateAudioProcessor>();
-    TestEditor second (*otherProcessor, frames);
+    TestEditor second (*otherProcessor, frames, versionQuery());
     first.timerTick();
     second.timerTick();
 
@@ -165,7 +165,7 @@ TEST_F (EditorFixture, OverlayLookStaysTheDefaultUntilTheLastEditorCloses)
 {
     auto& older = openEditor();
     auto otherProcessor = std::make_unique<quelmont::CorvanelTemplateAudioProcessor>();
-    auto newer = std::make_unique<TestEditor> (*otherProcessor, frames);
+    auto newer = std::make_unique<TestEditor> (*otherProcessor, frames, versionQuery());
 
     newer.reset();
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &older.getOverlayLook());

@@ -7,6 +7,7 @@
 #include "processor/CorvanelTemplateAudioProcessor.h"
 
 #include "../common/FreshHome.h"
+#include "../common/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ namespace quelmont::testing
 class TestEditor : public CorvanelEditor
 {
 public:
-    TestEditor (CorvanelAudioProcessor& p, std::shared_ptr<std::atomic<int>> frameCounter)
-        : CorvanelEditor (p), frames (std::move (frameCounter))
+    TestEditor (CorvanelAudioProcessor& p, std::shared_ptr<std::atomic<int>> frameCounter, VersionQuery query)
+        : CorvanelEditor (p, std::move (query)), frames (std::move (frameCounter))
     {
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.attachParameterFromList (p.getStateController().getParamManager(), params::thresholdIndex);
@@ -104,8 +105,35 @@ protected:
 
     TestEditor& openEditor()
     {
-        editor = std::make_unique<TestEditor> (*processor, frames);
+        editor = std::make_unique<TestEditor> (*processor, frames, versionQuery());
         return *editor;
+    }
+
+    /** The version query of this fixture's server, with a short time-out. */
+    CorvanelEditor::VersionQuery versionQuery() const
+    {
+        CorvanelEditor::VersionQuery query;
+        query.address = versionServer.address ("/api/version.php");
+        query.fetch.timeoutMs = 1000;
+        return query;
+    }
+
+    /** Runs messages until the editor's version query has ended and been handled. */
+    bool waitForVersionQuery (int requestsBefore = 0)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+
+        while (versionServer.getRequestCount() <= requestsBefore || editor->getVersionFetcher().isFetching())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        runMessages (20);
+        return true;
     }
 
     params::StateController& state()        { return processor->getStateController(); }
@@ -129,6 +157,12 @@ protected:
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
+
+    /** The maker's server as the editors of these tests reach it: by default it
+        names the running version. */
+    std::function<HttpAnswer (const juce::String&)> versionAnswer = [] (const juce::String&) { return HttpAnswer::text ("1.6.4"); };
+    LocalHttpServer versionServer { [this] (const juce::String& target) { return versionAnswer (target); } };
+
     std::shared_ptr<std::atomic<int>> frames = std::make_shared<std::atomic<int>> (0);
     std::unique_ptr<CorvanelTemplateAudioProcessor> processor;
     std::unique_ptr<TestEditor> editor;

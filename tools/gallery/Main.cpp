@@ -21,6 +21,8 @@
 #include "lookandfeel/LookAndFeelCustom.h"
 #include "lookandfeel/ScalableLookAndFeel.h"
 #include "lookandfeel/SharedFonts.h"
+#include "overlays/DynamicHelpOverlay.h"
+#include "overlays/InfoBanner.h"
 
 #include <BinaryData.h>
 
@@ -648,6 +650,67 @@ namespace
         return image;
     }
 
+    //==============================================================================
+    /** A help layer whose mouse rests where the picture wants it. */
+    class PointedHelpLayer : public quelmont::DynamicHelpOverlay
+    {
+    public:
+        juce::Point<int> at;
+
+    protected:
+        Pointer readPointer() const override    { return { true, 0, 0, at, false }; }
+    };
+
+    /** The editor's background with the help bubbles of two zones as they come up
+        over it: the release lights (bubble above, inside the window) and ATTACK
+        (bubble below, outside the window), each zone outlined. */
+    juce::Image helpBubbles (float s)
+    {
+        const auto width = px (734, s), height = px (308, s), below = px (170, s);
+        auto image = productCanvas (width, height, s);
+        juce::Image canvas (juce::Image::ARGB, width, height + below, true);
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colour (0xff606060));
+        g.drawImageAt (image, 0, 0);
+
+        struct Zone { juce::Rectangle<int> bounds; const char* key; int side; };
+        const Zone zones[] = { { { px (319, s), px (176, s), px (36, s), px (26, s) }, "releaseState", 2 },
+                               { { px (161, s), px (200, s), px (70, s), px (91, s) }, "attack", 0 } };
+
+        for (const auto& zone : zones)
+        {
+            PointedHelpLayer layer;
+            layer.stopTimer();
+            layer.setBounds (0, 0, width, height);
+            layer.setScale (s);
+            layer.addHelpZone (zone.bounds, zone.key, zone.side, 0);
+            layer.at = zone.bounds.getCentre();
+
+            for (int tick = 0; tick < 10 && ! layer.getTip().isVisible(); ++tick)
+                layer.timerCallback();
+
+            g.setColour (juce::Colour (0x80ffa500));
+            g.drawRect (zone.bounds, 1);
+            paintAt (g, layer.getTip(), layer.getTip().getX(), layer.getTip().getY());
+        }
+
+        return canvas;
+    }
+
+    /** The update notice over the toolbar of the editor's background. */
+    juce::Image updateBanner (float s)
+    {
+        auto image = productCanvas (px (734, s), px (308, s), s);
+        juce::Graphics g (image);
+        quelmont::InfoBanner banner (0xFF9ACD32, "Version 1.7.0 now available! Click here to open the product page.",
+                                     "updateNotificationBanner_download", 0);
+        banner.setScale (s);
+        banner.setBounds (0, 0, image.getWidth(), px (28, s));
+        g.reduceClipRegion (banner.getBounds());
+        paintAt (g, banner, 0, 0);
+        return image;
+    }
+
     struct Plate { const char* name; juce::Image (*render) (float); bool needsDisplay = false; };
 
     const Plate plates[] =
@@ -677,6 +740,8 @@ namespace
         { "settings_updates", quelmont::gallery::settingsTabPlate<5> },
         { "settings_help", quelmont::gallery::settingsTabPlate<6> },
         { "settings_about", quelmont::gallery::settingsTabPlate<7> },
+        { "help_bubbles", helpBubbles, true },
+        { "update_banner", updateBanner },
     };
 }
 
