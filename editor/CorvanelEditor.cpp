@@ -248,6 +248,7 @@ void CorvanelEditor::fillPresetBox()
     }
 
     presetBox.addListener (this);
+    presetBox.menuCallback = onPresetMenuResult;
     presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
     addAndMakeVisible (presetBox);
 }
@@ -695,7 +696,7 @@ void CorvanelEditor::openNewUserPresetDialog (const juce::String& name)
     }
 
     auto overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", &stateController);
-    overlay->setPresetName (name);
+    overlay->setNameText (name);
     openOverlayDialog (std::move (overlay));
 }
 
