@@ -24,9 +24,12 @@ namespace
         juce::StringArray events;
     };
 
-    /** Each key as the keyboard delivers it, then its notifications. */
+    /** Each key as the keyboard delivers it, then its notifications. A text set just
+        before reaches the field's value asynchronously, so that goes first. */
     void type (juce::TextEditor& field, const juce::String& keys)
     {
+        pumpPendingMessages();
+
         for (auto c : keys)
             field.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
 
