@@ -82,7 +82,8 @@ void NameDialog::resized()
     cancelButton.setBounds (mainButton.getX() - scaled (80) - scaled (2), buttonY, scaled (80), scaled (26));
 
     overlayLookAndFeel.scale = scale;
-    nameEditor.setFont (SharedFonts::getRegularFont (14.0f * scale));
+    // The text already in the field follows the scale too, or it stays small and clipped.
+    nameEditor.applyFontToAllText (SharedFonts::getRegularFont (14.0f * scale));
 }
 
 void NameDialog::paint (juce::Graphics& g)

@@ -104,7 +104,7 @@ void SharePresetOverlay::resized()
 
     const auto w = getWidth(), h = getHeight();
     nameField.setBounds (scaled (15), scaled (75), w - scaled (30), scaled (20));
-    nameField.setFont (SharedFonts::getRegularFont (14.0f * scale));
+    nameField.applyFontToAllText (SharedFonts::getRegularFont (14.0f * scale));
 
     codeField.setBounds (scaled (12), scaled (104), w - scaled (24), scaled (215));
     codeField.setScrollBarThickness (scaled (8));

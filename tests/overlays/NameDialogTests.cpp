@@ -326,3 +326,21 @@ TEST_F (NameDialogs, LaidOutAtEachScaleInTheirOwnCoordinates)
         }
     }
 }
+
+TEST_F (NameDialogs, NameAlreadyInTheFieldGrowsWithTheScale)
+{
+    // the editor fills the field at 1.0; its window then gives the dialog the UI scale
+    for (const auto kind : { Kind::add, Kind::overwrite, Kind::instance })
+    {
+        const auto dialog = open (kind);
+
+        if (auto* create = dynamic_cast<q::AddUserPresetOverlay*> (dialog.get()); kind == Kind::add)
+            create->setNameText ("Late Night");
+
+        const auto atOne = dialog->nameEditor.getTextHeight();
+        dialog->setScale (1.5f);
+        // a 14 px font becomes 21 px
+        EXPECT_GE (dialog->nameEditor.getTextHeight(), atOne + 6) << kindName (kind);
+        EXPECT_LE (dialog->nameEditor.getTextHeight(), dialog->nameEditor.getHeight()) << kindName (kind);
+    }
+}

@@ -3,6 +3,7 @@
 // are real windows, kept hidden; without an X display they are left out:
 //   xvfb-run -a quelmont_gallery <output folder>
 
+#include "DialogPlates.h"
 #include "OverlayPlates.h"
 #include "../../tests/common/BareXServer.h"
 
@@ -657,6 +658,9 @@ namespace
         { "overlays", overlays },
         { "alert_boxes", quelmont::gallery::alertBoxes, true },
         { "dialog_window", quelmont::gallery::dialogWindow, true },
+        { "name_dialogs", quelmont::gallery::nameDialogs, true },
+        { "share_dialog", quelmont::gallery::shareDialog, true },
+        { "info_banners", quelmont::gallery::infoBanners },
         { "overlay_variants", quelmont::gallery::overlayVariants },
         { "popup_menus", quelmont::gallery::popupMenus },
         { "toolbar", quelmont::gallery::toolbar },
