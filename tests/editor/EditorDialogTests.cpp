@@ -98,6 +98,33 @@ TEST_F (EditorDialogs, CreatedPresetIsStoredAndTheDeleteConfirmationRemovesIt)
     EXPECT_EQ (storedPresets(), (std::map<juce::String, bool> { { "Late Night", true } }));
 }
 
+TEST_F (EditorDialogs, PresetSelectorsMenuOpensTheCreateDialog)
+{
+    auto& ed = openEditor();
+    ed.addToDesktop (0);
+    ed.setVisible (true);
+    ed.timerTick();
+    ASSERT_TRUE (ed.presetBox.userPresetsAvailable);
+    ASSERT_FALSE (ed.presetBox.resetEnabled);
+
+    const juce::Point<float> at (5.0f, 5.0f);
+    ed.presetBox.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                              juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                              &ed.presetBox, &ed.presetBox, juce::Time::getCurrentTime(), at,
+                                              juce::Time::getCurrentTime(), 1, false));
+    runMessages (50);
+
+    // the first item that can be chosen is "Save As New Global User Preset..."
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runMessages (100);
+
+    ASSERT_NE (ed.getDialog(), nullptr);
+    EXPECT_EQ (ed.getDialog()->getName(), "CREATE USER PRESET");
+}
+
 TEST_F (EditorDialogs, CreateRefusesTheNameOfAPresetInTheBank)
 {
     auto& ed = openEditor();
