@@ -318,26 +318,28 @@ TEST_F (EditorDialogs, UpdateBannerOpensTheProductPageFromItsTextAndClosesOnlyBy
     const q::UrlLauncher::ScopedOpener opener ([&] (const juce::URL& url) { opened.add (url); return true; });
 
     auto& ed = openEditor();
+    ed.setUiScale (1.0f);   // the editor's size, as a product editor sets it when it is built
     ed.showInfoBanner (0xFF9ACD32, "Version 2.0 now available!", "updateNotificationBanner_download", 0, false);
     auto* banner = ed.getInfoBanner();
     ASSERT_NE (banner, nullptr);
-    const auto width = banner->getWidth();
+    ASSERT_EQ (banner->getWidth(), 400);
 
-    const auto releaseAt = [&] (int x)
+    // x from the banner's right end
+    const auto releaseAt = [&] (int fromRight)
     {
-        const juce::Point<float> at ((float) x, 10.0f);
+        const juce::Point<float> at ((float) (banner->getWidth() - fromRight), 10.0f);
         banner->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f,
                                            0.0f, 0.0f, banner, banner, juce::Time::getCurrentTime(), at,
                                            juce::Time::getCurrentTime(), 1, false));
         runMessages (30);
     };
 
-    releaseAt (width - 35);
+    releaseAt (35);
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0].toString (false), q::addresses::productPage);
     EXPECT_EQ (ed.getInfoBanner(), banner);
 
-    releaseAt (width - 34);
+    releaseAt (34);
     EXPECT_EQ (opened.size(), 1);
     EXPECT_EQ (ed.getInfoBanner(), banner);
 
@@ -348,6 +350,7 @@ TEST_F (EditorDialogs, UpdateBannerOpensTheProductPageFromItsTextAndClosesOnlyBy
 TEST_F (EditorDialogs, NoticeBannerGoesAfterItsTimeOut)
 {
     auto& ed = openEditor();
+    ed.setUiScale (1.0f);
     ed.showInfoBanner (0xFFADFF2F, "Latency changed", {}, 50, false);
     auto* banner = ed.getInfoBanner();
     ASSERT_NE (banner, nullptr);
