@@ -122,8 +122,10 @@ public:
 };
 
 //==============================================================================
-/** Renames this plug-in instance itself, then only tells the editor. Any name of at
-    least one character besides white space that no instance carries. */
+/** Renames this plug-in instance itself, then only tells the editor. The button takes
+    a name with more than white space that no live instance carries; Return takes any
+    name with more than white space, and the processor keeps its old name or derives a
+    free one when the name is in use. */
 class EditInstanceNameOverlay : public NameDialog
 {
 public:
