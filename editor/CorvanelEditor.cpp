@@ -281,6 +281,7 @@ void CorvanelEditor::fillPresetBox()
     }
 
     presetBox.addListener (this);
+    presetBox.menuCallback = onPresetMenuResult;
     presetBox.setSelectedId (pm.currentPreset + 1, juce::dontSendNotification);
     addAndMakeVisible (presetBox);
 }
@@ -750,7 +751,7 @@ void CorvanelEditor::openNewUserPresetDialog (const juce::String& name)
     }
 
     auto overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", &stateController);
-    overlay->setPresetName (name);
+    overlay->setNameText (name);
     openOverlayDialog (std::move (overlay));
 }
 

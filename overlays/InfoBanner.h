@@ -7,51 +7,43 @@ namespace quelmont
 
 //==============================================================================
 /**
-    A coloured strip with one line of text laid over the toolbar. A click on it sends
-    its action message, or asks to be closed when it has none; with a time-out it
-    asks to be closed when that has passed. For now drawn plainly; its close glyph
-    and engraved text come with the other overlays.
+    A coloured strip with one line of text that the editor lays over its toolbar. A
+    release left of the close area sends the banner's action message (the banner
+    stays), or asks to be closed when it has none; the close glyph at its right end,
+    and the optional time-out, ask to be closed. The editor removes and deletes it.
+    Message thread only.
 */
 class InfoBanner : public AbstractOverlay,
                    private juce::Timer
 {
 public:
-    InfoBanner (juce::uint32 argb, const juce::String& textToShow, const juce::String& actionMessage, int timeoutMs)
-        : colour (argb), text (textToShow), action (actionMessage), timeout (timeoutMs)
-    {
-        setOpaque (true);
+    /** The width at the right end, whatever the UI scale, where a release is no click
+        on the text. */
+    static constexpr int closeAreaWidth = 34;
 
-        if (timeoutMs != 0)
-            startTimer (timeoutMs);
-    }
+    /** A time-out of 0 is none. */
+    InfoBanner (juce::uint32 argb, const juce::String& textToShow, const juce::String& actionMessage, int timeoutMs);
+    ~InfoBanner() override;
 
     const juce::String& getText() const noexcept      { return text; }
     const juce::String& getAction() const noexcept    { return action; }
     juce::Colour getColour() const noexcept           { return colour; }
     int getTimeout() const noexcept                   { return timeout; }
 
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (colour);
-        g.setColour (juce::Colours::black);
-        g.setFont (15.5f * scale);
-        g.drawText (text, getLocalBounds().reduced (6, 3), juce::Justification::centredLeft, true);
-    }
+    /** The banner's colour two thirds of the way to white, as it is painted. */
+    static juce::Colour lightened (juce::Colour);
 
-    void mouseUp (const juce::MouseEvent&) override
-    {
-        if (action.isNotEmpty())
-            sendActionMessage (action);
-        else
-            timerCallback();
-    }
+    void setScale (float newScale) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::ToggleButton closeButton;
 
 private:
-    void timerCallback() override
-    {
-        stopTimer();
-        sendChangeMessage();
-    }
+    void timerCallback() override;
+    void requestClose();
 
     juce::Colour colour;
     juce::String text, action;

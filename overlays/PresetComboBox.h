@@ -1,31 +1,33 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/LookAndFeelContextMenu.h"
 
 namespace quelmont
 {
 
 //==============================================================================
 /**
-    The toolbar's preset selector: the preset names as items, the flags that decide
-    which preset commands its menu offers, and the UI scale it lays itself out at.
-    For now a plain combo box; its state menu comes with the preset dialogs.
+    The toolbar's preset selector. The editor fills and listens to it; a right click
+    opens the preset and state commands, offered by the flags that the editor's frame
+    sets, and hands the chosen id (0 when dismissed) to `menuCallback` with the box's
+    parent, so no result arrives once that is gone. Message thread only.
 */
 class PresetComboBox : public juce::ComboBox
 {
 public:
-    explicit PresetComboBox (const juce::String& name = {}) : juce::ComboBox (name) {}
+    using MenuCallback = void (*) (int result, juce::Component* parent);
 
-    void setScale (float newScale)
-    {
-        if (! std::equal_to<float>() (scale, newScale))
-        {
-            scale = newScale;
-            resized();
-        }
-    }
+    explicit PresetComboBox (const juce::String& name = {});
 
+    /** Lays the box out again when the scale changed (a NaN always counts as changed). */
+    virtual void setScale (float newScale);
     float getScale() const noexcept     { return scale; }
+
+    /** The right-click menu as the flags make it now. */
+    juce::PopupMenu createStateMenu();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void resized() override;
 
     //==== what the menu offers, set by the editor's frame ======================
     bool resetEnabled = false;           // the current preset was modified
@@ -34,7 +36,10 @@ public:
     bool userPresetsAvailable = false;   // the bank has user slots
     bool revertEnabled = false;          // a default preset is stored
 
+    MenuCallback menuCallback = nullptr;
+
 private:
+    LookAndFeelContextMenu contextMenuLookAndFeel;
     float scale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetComboBox)

@@ -207,7 +207,10 @@ TEST_F (EditorFixture, ConfirmedDialogIsHandledAndThenClosed)
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (ed.getDialog()->getName(), "CREATE USER PRESET");
 
-    overlay->confirm ("  Late Night  ");
+    overlay->nameEditor.setText ("  Late Night  ", true);
+    runMessages (50);
+    ASSERT_TRUE (overlay->mainButton.isEnabled());
+    overlay->mainButton.triggerClick();
     runMessages (100);
 
     EXPECT_EQ (ed.getDialog(), nullptr);
@@ -261,7 +264,8 @@ TEST_F (EditorFixture, PastedStateWithAPresetNameOffersToStoreIt)
     EXPECT_NEAR (state().getValue (qp::thresholdIndex), wanted, 0.05);
     auto* overlay = dynamic_cast<quelmont::AddUserPresetOverlay*> (ed.getDialogOverlay());
     ASSERT_NE (overlay, nullptr);
-    EXPECT_EQ (overlay->presetName, "Shared");
+    EXPECT_EQ (overlay->nameEditor.getText(), "Shared");
+    EXPECT_TRUE (overlay->mainButton.isEnabled());
 }
 
 TEST_F (EditorFixture, ClosingABannerAlsoClosesTheDialog)

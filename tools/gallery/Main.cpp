@@ -5,6 +5,7 @@
 //   xvfb-run -a quelmont_gallery <output folder>
 
 #include "EditorPlates.h"
+#include "DialogPlates.h"
 #include "OverlayPlates.h"
 #include "SettingsPlates.h"
 #include "../../tests/common/BareXServer.h"
@@ -723,6 +724,9 @@ namespace
         { "overlays", overlays },
         { "alert_boxes", quelmont::gallery::alertBoxes, true },
         { "dialog_window", quelmont::gallery::dialogWindow, true },
+        { "name_dialogs", quelmont::gallery::nameDialogs, true },
+        { "share_dialog", quelmont::gallery::shareDialog, true },
+        { "info_banners", quelmont::gallery::infoBanners },
         { "overlay_variants", quelmont::gallery::overlayVariants },
         { "popup_menus", quelmont::gallery::popupMenus },
         { "toolbar", quelmont::gallery::toolbar },
