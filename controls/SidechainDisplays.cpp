@@ -6,12 +6,15 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace quelmont
 {
 
 namespace
 {
-    int px (float n, float s) noexcept     { return (int) (n * s + 0.5f); }
+    // A scale that is not a number lays out to nothing rather than to INT_MIN.
+    int px (float n, float s) noexcept     { return std::isfinite (n * s) ? (int) (n * s + 0.5f) : 0; }
 }
 
 //==============================================================================

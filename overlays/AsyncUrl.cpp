@@ -102,7 +102,7 @@ void AsyncUrl::startTextRequest (const juce::URL& address)
 
     status = -1;
     aborted = false;
-    url = address;
+    url.emplace (address);
     startThread();
 }
 
@@ -137,7 +137,7 @@ void AsyncUrl::run()
 
 juce::String AsyncUrl::fetch()
 {
-    auto stream = open (url);
+    auto stream = open (*url);
 
     if (stream == nullptr)
         return {};

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <optional>
+
 namespace quelmont
 {
 
@@ -76,7 +78,9 @@ private:
 
     const Options options;
     juce::Array<Listener*> listeners;
-    juce::URL url;
+    // Re-created for each request: JUCE's URL assignment copies an empty post-data
+    // block from a null pointer.
+    std::optional<juce::URL> url;
     juce::String text;
     std::atomic<int> status { 0 };
     std::atomic<bool> aborted { false };

@@ -26,7 +26,7 @@ inline FolderSnapshot snapshotOf (const juce::File& folder)
     {
         juce::MemoryBlock bytes;
         entry.getFile().loadFileAsData (bytes);
-        files[entry.getFile().getRelativePathFrom (folder)] = bytes;
+        files.insert_or_assign (entry.getFile().getRelativePathFrom (folder), std::move (bytes));
     }
 
     return files;

@@ -335,13 +335,14 @@ TEST_P (UpdateStatusText, FollowsTheStoredCheck)
     if (*c.version != 0)
         state->writeSetting ("last_update_check", "version", c.version);
 
-    if (c.ageMs >= 0)
-        state->writeSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis() - c.ageMs));
-
     update.available = c.available;
     auto& p = open();
     p.checkUpdatesButton.setEnabled (false);
     p.downloadButton.setEnabled (false);
+
+    // Stored only now, so the age the text names does not include the page's opening.
+    if (c.ageMs >= 0)
+        state->writeSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis() - c.ageMs));
 
     p.updateStatusText (c.error);
 
@@ -357,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P (States, UpdateStatusText, ::testing::Values (
     StatusCase { "nothingStored", "", "", -1, false, "", false, false },
     StatusCase { "neverSearched", "", "1.6.4", -1, false, "Haven't searched for updates yet", true, false },
     StatusCase { "newer", "", "1.7.0", 1000, true, "A product update is available!\nPlease download version 1.7.0", true, true },
-    StatusCase { "seconds", "", "1.6.4", 59000, false, "Product is up to date.\nSearched for updates 59 second(s) ago.", true, false },
+    StatusCase { "seconds", "", "1.6.4", 58600, false, "Product is up to date.\nSearched for updates 59 second(s) ago.", true, false },
     StatusCase { "minutes", "", "1.6.4", 5 * 60000 + 10, false, "Product is up to date.\nSearched for updates 5 minute(s) ago.", true, false },
     StatusCase { "hours", "", "1.6.4", 90 * 60000, false, "Product is up to date.\nSearched for updates 1 hour(s) ago.", true, false },
     StatusCase { "days", "", "1.6.4", 3 * 86400000LL + 5, false, "Product is up to date.\nSearched for updates 3 day(s) ago.", true, false },
