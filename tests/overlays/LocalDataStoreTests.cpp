@@ -303,7 +303,7 @@ TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
 
         const auto result = snapshotOf (makerFolder());
         ASSERT_EQ (result.size(), 21u);
-        const auto which = result.at ("global.conf").toString();
+        const juce::String which (result.at ("global.conf"));
         ASSERT_TRUE (which == "A" || which == "B");
 
         for (const auto& [name, bytes] : result)

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace quelmont::testing
 {
 
 //==============================================================================
-/** Every file below a folder by its path relative to it, with its bytes. */
-using FolderSnapshot = std::map<juce::String, juce::MemoryBlock>;
+/** Every file below a folder by its path relative to it, with its bytes. The bytes are
+    kept as std::string: JUCE compares and copies empty memory blocks through null
+    pointers, which the sanitizers report. */
+using FolderSnapshot = std::map<juce::String, std::string>;
 
 inline FolderSnapshot snapshotOf (const juce::File& folder)
 {
@@ -26,7 +29,10 @@ inline FolderSnapshot snapshotOf (const juce::File& folder)
     {
         juce::MemoryBlock bytes;
         entry.getFile().loadFileAsData (bytes);
-        files.insert_or_assign (entry.getFile().getRelativePathFrom (folder), std::move (bytes));
+        auto& copy = files[entry.getFile().getRelativePathFrom (folder)];
+
+        if (! bytes.isEmpty())
+            copy.assign (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
 
     return files;
