@@ -57,9 +57,6 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> position,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
-
-private:
-    int scaled (int n) const noexcept     { return (int) (((float) n + 0.5f) * scale); }
 };
 
 } // namespace quelmont

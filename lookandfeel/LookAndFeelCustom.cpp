@@ -9,7 +9,7 @@ namespace quelmont
 
 namespace
 {
-    struct ColourRow { int id; juce::uint32 argb; };
+    using ColourRow = juce::ScalableLookAndFeel::ColourRow;
 
     // One row per standard colour id, in the framework's order.
     const ColourRow colourTable[] =
@@ -67,8 +67,7 @@ namespace
 //==============================================================================
 LookAndFeelCustom::LookAndFeelCustom()
 {
-    for (const auto& row : colourTable)
-        setColour (row.id, juce::Colour (row.argb));
+    setColours (colourTable);
 }
 
 juce::Typeface::Ptr LookAndFeelCustom::getTypefaceForFont (const juce::Font&)

@@ -8,7 +8,7 @@ namespace quelmont
 
 namespace
 {
-    struct ColourRow { int id; juce::uint32 argb; };
+    using ColourRow = juce::ScalableLookAndFeel::ColourRow;
 
     // The rows this look draws with, in the framework's colour-id order; every other
     // id keeps the framework's version-4 colour.
@@ -53,8 +53,7 @@ namespace
 //==============================================================================
 LookAndFeelOverlay::LookAndFeelOverlay()
 {
-    for (const auto& row : colourTable)
-        setColour (row.id, juce::Colour (row.argb));
+    setColours (colourTable);
 }
 
 juce::Font LookAndFeelOverlay::getBaseFont()

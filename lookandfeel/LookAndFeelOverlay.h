@@ -93,9 +93,6 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
 protected:
-    /** A design size n at the current scale: (int) ((n + 0.5) × scale). */
-    int scaled (int n) const noexcept     { return (int) (((float) n + 0.5f) * scale); }
-
     /** The label drawing shared with the variants: background, fitted text in the
         label's colour (half alpha when disabled), then a one-pixel outline. */
     void drawLabelWithFont (juce::Graphics&, juce::Label&, const juce::Font&, float minimumHorizontalScale);

@@ -6,7 +6,7 @@ namespace quelmont
 
 namespace
 {
-    struct ColourRow { int id; juce::uint32 argb; };
+    using ColourRow = juce::ScalableLookAndFeel::ColourRow;
 
     // The rows that differ from the framework's version-4 colours.
     const ColourRow colourTable[] =
@@ -42,8 +42,7 @@ namespace
 //==============================================================================
 LookAndFeelOverlayButton::LookAndFeelOverlayButton()
 {
-    for (const auto& row : colourTable)
-        setColour (row.id, juce::Colour (row.argb));
+    setColours (colourTable);
 }
 
 juce::Font LookAndFeelOverlayButton::getBaseFont()

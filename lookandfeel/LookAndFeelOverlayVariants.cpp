@@ -8,7 +8,7 @@ namespace quelmont
 
 namespace
 {
-    struct ColourRow { int id; juce::uint32 argb; };
+    using ColourRow = juce::ScalableLookAndFeel::ColourRow;
 
     // The rows where the check box and the text fields differ from the overlay look.
     const ColourRow fieldColours[] =
@@ -27,13 +27,6 @@ namespace
         { 0x1001300, 0xffffffff }, { 0x1001310, 0x7fffffff }, { 0x1001312, 0x66000000 }, { 0x1001600, 0x20000000 },
         { 0x1001810, 0xff000000 }, { 0x1001820, 0xff666666 },
     };
-
-    template <size_t size>
-    void applyColours (juce::LookAndFeel& lf, const ColourRow (&rows)[size])
-    {
-        for (const auto& row : rows)
-            lf.setColour (row.id, juce::Colour (row.argb));
-    }
 
     juce::Font iconFont (float height)
     {
@@ -81,7 +74,7 @@ void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::Toggle
 //==============================================================================
 LookAndFeelOverlayCheckbox::LookAndFeelOverlayCheckbox()
 {
-    applyColours (*this, fieldColours);
+    setColours (fieldColours);
 }
 
 void LookAndFeelOverlayCheckbox::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y,
@@ -104,7 +97,7 @@ void LookAndFeelOverlayCheckbox::drawTickBox (juce::Graphics& g, juce::Component
 //==============================================================================
 LfTextEditor::LfTextEditor()
 {
-    applyColours (*this, fieldColours);
+    setColours (fieldColours);
 }
 
 void LfTextEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
@@ -128,7 +121,7 @@ juce::Font LfTextEditor::getLabelFont (juce::Label&)
 //==============================================================================
 LfBubbleTextEditor::LfBubbleTextEditor()
 {
-    applyColours (*this, bubbleColours);
+    setColours (bubbleColours);
 }
 
 void LfBubbleTextEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)

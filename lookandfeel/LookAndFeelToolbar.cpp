@@ -9,7 +9,7 @@ namespace quelmont
 
 namespace
 {
-    struct ColourRow { int id; juce::uint32 argb; };
+    using ColourRow = juce::ScalableLookAndFeel::ColourRow;
 
     // The rows this look draws with, in the framework's colour-id order; every other
     // id keeps the framework's version-4 colour.
@@ -57,8 +57,7 @@ namespace
 //==============================================================================
 LookAndFeelToolbar::LookAndFeelToolbar()
 {
-    for (const auto& row : colourTable)
-        setColour (row.id, juce::Colour (row.argb));
+    setColours (colourTable);
 }
 
 juce::Font LookAndFeelToolbar::getBaseFont()

@@ -67,8 +67,6 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
 protected:
-    int scaled (int n) const noexcept     { return (int) (((float) n + 0.5f) * scale); }
-
     /** Text centred in a button of the given size, drawn twice: in `shadow` one pixel
         right of and below, then in `colour`; both moved right by `offsetX`. */
     static void drawEngravedText (juce::Graphics&, const juce::String& text, int width, int height,

@@ -41,6 +41,21 @@ public:
     /** A design size written with a half (10.5, 5.5) times the scale, truncated. */
     int truncatedToScale (float designSize) const noexcept    { return (int) (designSize * scale); }
 
+    /** A whole design size n at the current scale: (int) ((n + 0.5) × scale). */
+    int scaled (int n) const noexcept                         { return (int) (((float) n + 0.5f) * scale); }
+
+    //==============================================================================
+    /** One row of a look's colour table: a framework colour id and its ARGB value. */
+    struct ColourRow { int id; uint32 argb; };
+
+    /** Sets the colour of every row; ids without a row keep the version-4 colours. */
+    template <size_t numRows>
+    void setColours (const ColourRow (&rows)[numRows])
+    {
+        for (const auto& row : rows)
+            setColour (row.id, Colour (row.argb));
+    }
+
     //==============================================================================
     /** The image decoded from an embedded PNG. Each data block is decoded once per
         process and kept, also in JUCE's image cache under the data's address; data
