@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source cmake g++ make pkg-config ccache
+    juce-modules-source cmake g++ make pkg-config ccache patch
     fst-dev libhwy-dev
     libpugixml-dev
     libcurl4-gnutls-dev
