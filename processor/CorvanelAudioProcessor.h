@@ -77,6 +77,7 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    /** Selects the preset and tells the host its values and the program. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -175,6 +176,21 @@ protected:
 
 private:
     //==============================================================================
+    /** The notification sweep, run on the message thread for a change made elsewhere. */
+    class DeferredHostNotice : private juce::AsyncUpdater
+    {
+    public:
+        explicit DeferredHostNotice (CorvanelAudioProcessor& owner) : processor (owner) {}
+        ~DeferredHostNotice() override      { cancelPendingUpdate(); }
+
+        void post()                         { triggerAsyncUpdate(); }
+
+    private:
+        void handleAsyncUpdate() override   { processor.notifyHostOfChangedParameters(); }
+
+        CorvanelAudioProcessor& processor;
+    };
+
     void hostSetValue (int index, float value);
     void tryApplyParameterChanges();
     void readStartupSettings();
@@ -200,6 +216,7 @@ private:
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
     std::unique_ptr<ReaperBinding> reaper;
+    DeferredHostNotice hostNotice { *this };
 
     friend class CorvanelAudioProcessorParameter;
 
