@@ -64,36 +64,15 @@ ShownInstance show (int row)
     return shown;
 }
 
-/** Runs the host's loop until the editors have drawn their first frames and then stay
-    the same for a while (nothing plays, nothing changes). */
+/** Waits until the editors have drawn their first frames and stay the same. */
 bool settle (std::initializer_list<const ShownInstance*> instances)
 {
-    for (int round = 0; round < 50; ++round)
-        pumpMessages();
+    juce::Rectangle<int> area;
 
-    const auto picture = [&]
-    {
-        std::vector<juce::uint32> pixels;
+    for (auto* shown : instances)
+        area = area.getUnion (shown->editor->getScreenBounds());
 
-        for (auto* shown : instances)
-        {
-            const auto part = shown->grab (shown->editor->getLocalBounds());
-            pixels.insert (pixels.end(), part.begin(), part.end());
-        }
-
-        return pixels;
-    };
-
-    auto last = picture();
-    int unchanged = 0;
-
-    return pumpUntil ([&]
-    {
-        auto now = picture();
-        unchanged = now == last ? unchanged + 1 : 0;
-        last = std::move (now);
-        return unchanged >= 10;
-    });
+    return waitUntilStill (area);
 }
 
 /** Whether the editor's threshold knob comes to show a value the host sets, which

@@ -1,4 +1,5 @@
 #include "XScreen.h"
+#include "HostedPlugin.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -77,6 +78,24 @@ int countMeterBlue (const std::vector<juce::uint32>& pixels)
     {
         const auto c = juce::Colour (0xff000000 | p);
         return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() > 90 && c.getGreen() < 170;
+    });
+}
+
+bool waitUntilStill (juce::Rectangle<int> screenArea)
+{
+    // The editor's curtain lifts on its fourth frame.
+    for (int round = 0; round < 50; ++round)
+        pumpMessages();
+
+    auto last = grabScreen (screenArea);
+    int unchanged = 0;
+
+    return pumpUntil ([&]
+    {
+        auto now = grabScreen (screenArea);
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = std::move (now);
+        return unchanged >= 10;
     });
 }
 

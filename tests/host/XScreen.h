@@ -19,6 +19,10 @@ std::vector<juce::uint32> grabScreen (juce::Rectangle<int> area);
 /** How many of the pixels are the blue of the gain-reduction meter's bar. */
 int countMeterBlue (const std::vector<juce::uint32>& pixels);
 
+/** Runs the host's message loop until the editors in the area have drawn their first
+    frames and then stay the same for a while; whether they came to rest. */
+bool waitUntilStill (juce::Rectangle<int> screenArea);
+
 /** A left click at a point of the screen, delivered by the server to the window
     under it as a user's click; false when the server cannot fake input. */
 bool clickAt (juce::Point<int> screenPosition);
