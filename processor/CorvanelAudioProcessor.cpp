@@ -127,7 +127,7 @@ void CorvanelAudioProcessor::setCurrentProgram (int index)
     if (juce::MessageManager::existsAndIsCurrentThread())
         notifyHostOfChangedParameters();
     else
-        hostNotice.post();
+        deferredHostNotice.request();
 
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
+#include "MessageThreadAction.h"
 #include "ReaperBinding.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
@@ -176,21 +177,6 @@ protected:
 
 private:
     //==============================================================================
-    /** The notification sweep, run on the message thread for a change made elsewhere. */
-    class DeferredHostNotice : private juce::AsyncUpdater
-    {
-    public:
-        explicit DeferredHostNotice (CorvanelAudioProcessor& owner) : processor (owner) {}
-        ~DeferredHostNotice() override      { cancelPendingUpdate(); }
-
-        void post()                         { triggerAsyncUpdate(); }
-
-    private:
-        void handleAsyncUpdate() override   { processor.notifyHostOfChangedParameters(); }
-
-        CorvanelAudioProcessor& processor;
-    };
-
     void hostSetValue (int index, float value);
     void tryApplyParameterChanges();
     void readStartupSettings();
@@ -216,7 +202,9 @@ private:
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
     std::unique_ptr<ReaperBinding> reaper;
-    DeferredHostNotice hostNotice { *this };
+    // The notification sweep for changes made off the message thread; last, so it is
+    // gone (and no sweep runs) before anything it reads.
+    MessageThreadAction deferredHostNotice { [this] { notifyHostOfChangedParameters(); } };
 
     friend class CorvanelAudioProcessorParameter;
 
