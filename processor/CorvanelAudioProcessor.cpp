@@ -119,6 +119,17 @@ void CorvanelAudioProcessor::setCurrentProgram (int index)
         controller.selectPresetIfUsable (index);
 
     tryApplyParameterChanges();
+
+    // Off the message thread (a Linux VST3 host before any editor was open) JUCE's
+    // VST3 wrapper would only hand the values to the host with the next block, so the
+    // sweep runs on the message thread. It is posted before the program change, whose
+    // reload of the host's values must find them.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        notifyHostOfChangedParameters();
+    else
+        deferredHostNotice.request();
+
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String CorvanelAudioProcessor::getProgramName (int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
+#include "MessageThreadAction.h"
 #include "ReaperBinding.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
@@ -77,6 +78,7 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    /** Selects the preset and tells the host its values and the program. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -200,6 +202,9 @@ private:
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
     std::unique_ptr<ReaperBinding> reaper;
+    // The notification sweep for changes made off the message thread; last, so it is
+    // gone (and no sweep runs) before anything it reads.
+    MessageThreadAction deferredHostNotice { [this] { notifyHostOfChangedParameters(); } };
 
     friend class CorvanelAudioProcessorParameter;
 

@@ -5,12 +5,12 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source cmake g++ make pkg-config ccache
+    juce-modules-source cmake g++ make pkg-config ccache patch
     fst-dev libhwy-dev
     libpugixml-dev
     libcurl4-gnutls-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libxtst6
     locales
     "$@"
 )

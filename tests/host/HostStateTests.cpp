@@ -7,51 +7,6 @@ namespace quelmont::host
 namespace
 {
 
-//==============================================================================
-// JUCE's host keeps the plug-in's own block base64-encoded in the "IComponent" child
-// of its state; the plug-in's wrapper appends its private data to the block.
-juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-
-    juce::MemoryBlock component;
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-
-    return component;
-}
-
-/** The block the processor wrote, without what the wrapper appended. */
-juce::MemoryBlock getProcessorState (juce::AudioPluginInstance& plugin)
-{
-    const auto component = getComponentState (plugin);
-
-    if (component.getSize() < 9)
-        return {};
-
-    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
-    return { component.getData(), juce::jmin ((size_t) length + 9, component.getSize()) };
-}
-
-void setProcessorState (juce::AudioPluginInstance& plugin, const void* data, size_t size)
-{
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
-
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (hostState, block);
-    plugin.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-std::unique_ptr<juce::XmlElement> getStateXml (juce::AudioPluginInstance& plugin)
-{
-    const auto state = getProcessorState (plugin);
-    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-}
-
 juce::String getInstanceName (juce::AudioPluginInstance& plugin)
 {
     if (auto xml = getStateXml (plugin))

@@ -1,10 +1,5 @@
 #include "HostedPlugin.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
-
-#include <algorithm>
+#include "XScreen.h"
 
 using namespace quelmont::host;
 
@@ -45,50 +40,6 @@ TEST_F (HostTest, HostOpensTheProductEditorAtTheStoredScale)
 // picture is taken from the X server.
 namespace
 {
-    /** The screen's pixels in the area, as 0xRRGGBB, read through Xlib loaded the
-        way JUCE loads it. */
-    std::vector<juce::uint32> grabScreen (juce::Rectangle<int> area)
-    {
-        std::vector<juce::uint32> pixels;
-        auto* xlib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-        if (xlib == nullptr)
-            return pixels;
-
-        const auto openDisplay = reinterpret_cast<Display* (*) (const char*)> (::dlsym (xlib, "XOpenDisplay"));
-        const auto closeDisplay = reinterpret_cast<int (*) (Display*)> (::dlsym (xlib, "XCloseDisplay"));
-        const auto getImage = reinterpret_cast<XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int,
-                                                            unsigned long, int)> (::dlsym (xlib, "XGetImage"));
-
-        if (auto* display = openDisplay (nullptr))
-        {
-            if (auto* image = getImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                        (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
-            {
-                for (int y = 0; y < area.getHeight(); ++y)
-                    for (int x = 0; x < area.getWidth(); ++x)
-                        pixels.push_back ((juce::uint32) image->f.get_pixel (image, x, y) & 0xffffffu);
-
-                image->f.destroy_image (image);
-            }
-
-            closeDisplay (display);
-        }
-
-        ::dlclose (xlib);
-        return pixels;
-    }
-
-    /** Pixels of the meter bar's blue. */
-    int meterBluePixels (const std::vector<juce::uint32>& pixels)
-    {
-        return (int) std::count_if (pixels.begin(), pixels.end(), [] (juce::uint32 p)
-        {
-            const auto c = juce::Colour (0xff000000 | p);
-            return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() > 90 && c.getGreen() < 170;
-        });
-    }
-
     void savePicture (const std::vector<juce::uint32>& pixels, juce::Rectangle<int> area, const juce::File& file)
     {
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
@@ -122,19 +73,12 @@ TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
     editor->setVisible (true);
 
     juce::AudioBuffer<float> block (2, blockSize);
-    double phase = 0.0;
+    Tone tone (220.0, sampleRate, 0.9);
 
     // Two seconds of a loud 220 Hz tone, the host's message loop running between blocks.
     for (int round = 0; round < 170; ++round)
     {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto sample = (float) (0.9 * std::sin (phase));
-            phase += juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
-            block.setSample (0, i, sample);
-            block.setSample (1, i, sample);
-        }
-
+        tone.fill (block);
         juce::MidiBuffer midi;
         plugin->processBlock (block, midi);
         pumpMessages();
@@ -156,7 +100,7 @@ TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
         for (int x = meter.getX(); x < meter.getRight(); ++x)
             meterPixels.push_back (pixels[(size_t) (y * 734 + x)]);
 
-    EXPECT_GT (meterBluePixels (meterPixels), 30 * 20);
+    EXPECT_GT (countMeterBlue (meterPixels), 30 * 20);
 
     editor.reset();
     plugin->releaseResources();

@@ -73,6 +73,19 @@ void pumpMessages()
     }
 }
 
+bool pumpUntil (const std::function<bool()>& condition, int maxRounds)
+{
+    for (int round = 0; round < maxRounds; ++round)
+    {
+        if (condition())
+            return true;
+
+        pumpMessages();
+    }
+
+    return condition();
+}
+
 void flushParameters (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> empty (plugin.getTotalNumOutputChannels(), 0);
@@ -95,6 +108,23 @@ void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<Sampl
 
 template void processInBlocks<float> (juce::AudioPluginInstance&, juce::AudioBuffer<float>&, int);
 template void processInBlocks<double> (juce::AudioPluginInstance&, juce::AudioBuffer<double>&, int);
+
+Tone::Tone (double frequency, double sampleRate, double amp)
+    : increment (juce::MathConstants<double>::twoPi * frequency / sampleRate), amplitude (amp)
+{
+}
+
+void Tone::fill (juce::AudioBuffer<float>& block)
+{
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto sample = (float) (amplitude * std::sin (phase));
+        phase += increment;
+
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.setSample (ch, i, sample);
+    }
+}
 
 juce::AudioBuffer<float> makeImpulse (int numChannels, int length, float left, float right)
 {
@@ -123,6 +153,48 @@ double peakDb (const float* samples, int numSamples)
         peak = juce::jmax (peak, std::abs (samples[i]));
 
     return juce::Decibels::gainToDecibels ((double) peak, -200.0);
+}
+
+//==============================================================================
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+
+    juce::MemoryBlock component;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    return component;
+}
+
+juce::MemoryBlock getProcessorState (juce::AudioPluginInstance& plugin)
+{
+    const auto component = getComponentState (plugin);
+
+    if (component.getSize() < 9)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
+    return { component.getData(), juce::jmin ((size_t) length + 9, component.getSize()) };
+}
+
+void setProcessorState (juce::AudioPluginInstance& plugin, const void* data, size_t size)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    plugin.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> getStateXml (juce::AudioPluginInstance& plugin)
+{
+    const auto state = getProcessorState (plugin);
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
 }
 
 } // namespace quelmont::host
