@@ -1,5 +1,6 @@
 #include "DynamicHelpOverlay.h"
 
+#include "WindowShape.h"
 #include "lookandfeel/SharedFonts.h"
 #include "params/EmbeddedResources.h"
 
@@ -15,6 +16,7 @@ namespace
     constexpr int recentTipTicks = 3;       // fewer than this since the last bubble: at once
     constexpr int borderPixels = 14;        // the tip's margin, out to the pointer's tip
     constexpr juce::uint32 shadowNear = 0x30000000, shadowFar = 0x15000000;
+    constexpr float rimWidth = 1.0f;        // the opaque bubble's edge, out from the outline
 
     /** floor (x + 0.5) of a design length at the scale. */
     int rounded (float designLength, float scale)   { return (int) std::floor (designLength * scale + 0.5f); }
@@ -83,6 +85,7 @@ void DynamicHelpTip::setEntry (const HelpZone& zone, const juce::String& newTitl
     textField.setSize (width, (int) (200.5f * scale));
     textField.setSize (width, textField.getTextHeight() + 2);
     textField.setVisible (true);
+    updateWindowShape();
 }
 
 int DynamicHelpTip::chooseSide (juce::Rectangle<int> zone, juce::Rectangle<int> topLevel)
@@ -250,12 +253,25 @@ void DynamicHelpTip::paint (juce::Graphics& g)
 {
     const auto outline = createOutline (getWidth(), getHeight());
 
-    // A soft shadow below and to the right, then the white bubble.
-    g.setColour (juce::Colour (shadowFar));
-    g.fillPath (outline, juce::AffineTransform::translation (2.0f * scale, 2.0f * scale));
-    g.fillPath (outline, juce::AffineTransform::translation (0.0f, 2.0f * scale));
-    g.setColour (juce::Colour (shadowNear));
-    g.fillPath (outline, juce::AffineTransform::translation (scale, scale));
+    if (translucent)
+    {
+        // A soft shadow below and to the right, then the white bubble.
+        g.setColour (juce::Colour (shadowFar));
+        g.fillPath (outline, juce::AffineTransform::translation (2.0f * scale, 2.0f * scale));
+        g.fillPath (outline, juce::AffineTransform::translation (0.0f, 2.0f * scale));
+        g.setColour (juce::Colour (shadowNear));
+        g.fillPath (outline, juce::AffineTransform::translation (scale, scale));
+    }
+    else
+    {
+        // The window is cut to the bubble and its rim (updateWindowShape). The rim takes
+        // the shadow's tone over white and is drawn a pixel wider than the cut, so every
+        // pixel the cut keeps is opaque and the bubble's smoothed edge blends into it.
+        g.setColour (juce::Colours::white.overlaidWith (juce::Colour (shadowNear)));
+        g.fillPath (outline);
+        g.strokePath (outline, juce::PathStrokeType (2.0f * (rimWidth + 1.0f)));
+    }
+
     g.setColour (juce::Colours::white);
     g.fillPath (outline);
 
@@ -263,6 +279,40 @@ void DynamicHelpTip::paint (juce::Graphics& g)
     g.setFont (SharedFonts::getSemiBoldFont ((float) rounded (16.0f, scale)));
     g.drawText (title, rounded (24.0f, scale), rounded (22.0f, scale), getWidth() - 2 * rounded (23.0f, scale),
                 rounded (20.0f, scale), juce::Justification::centredLeft, true);
+}
+
+void DynamicHelpTip::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    translucent = WindowShape::showsTranslucency (*this);
+    updateWindowShape();
+    repaint();
+}
+
+void DynamicHelpTip::moved()
+{
+    updateWindowShape();    // the pointer turns to the zone from where the bubble is now
+}
+
+void DynamicHelpTip::resized()
+{
+    updateWindowShape();
+}
+
+void DynamicHelpTip::updateWindowShape()
+{
+    if (! isVisible() || ! isOnDesktop())
+        return;
+
+    if (translucent)
+    {
+        WindowShape::setShape (*this, {});
+        return;
+    }
+
+    WindowShape::setShape (*this, createOutline (getWidth(), getHeight()), rimWidth);
 }
 
 //==============================================================================

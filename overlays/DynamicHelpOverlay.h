@@ -23,6 +23,11 @@ class DynamicHelpOverlay;
     The speech bubble of the help layer: a window of its own, on top of everything,
     that clicks and keys pass through. It shows a title and a text next to a zone of
     the editor and points at it, moved or flipped to stay on the screen.
+
+    Its window is translucent around the bubble, for the soft shadow. Where the
+    desktop cannot show that (X11 without a compositing manager shows it black), the
+    bubble is drawn opaque with a thin rim in the shadow's tone and its window is cut
+    to that shape. Which of the two is decided each time the bubble shows.
 */
 class DynamicHelpTip : public juce::Component
 {
@@ -62,11 +67,21 @@ public:
     int getMaxWidth() const noexcept                { return maxWidth; }
     const juce::TextEditor& getTextField() const    { return textField; }
 
+    /** Whether the bubble is drawn with its translucent shadow, or opaque in a window
+        cut to its shape. */
+    bool isTranslucent() const noexcept             { return translucent; }
+
     void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
+    void moved() override;
+    void resized() override;
 
 private:
     /** The outline of the body and its pointer, for a tip of the given size. */
     juce::Path createOutline (int width, int height) const;
+
+    /** Cuts the window to the bubble and its rim while it is drawn opaque. */
+    void updateWindowShape();
 
     DynamicHelpOverlay& owner;
     LfBubbleTextEditor bubbleLook;
@@ -77,6 +92,7 @@ private:
     juce::Point<int> shift;
     int maxWidth = 300;
     float scale = 1.0f;
+    bool translucent = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicHelpTip)
 };

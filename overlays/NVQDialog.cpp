@@ -4,7 +4,8 @@ namespace quelmont
 {
 
 NVQDialog::NVQDialog (const juce::String& title, WindowOverlay* content, float initialScale)
-    : juce::DocumentWindow (title, juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (title, juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, true),
+      overlay (*content)
 {
     setResizable (false, false);
     applyScale (initialScale);
@@ -26,6 +27,11 @@ NVQDialog::NVQDialog (const juce::String& title, WindowOverlay* content, float i
     setVisible (true);
     enterModalState (false, nullptr, false);
     setAlwaysOnTop (false);
+
+    // Leaving always-on-top made a new window, which has no focus. Take the keys from
+    // whichever window holds them, a host's too, so a typed name never reaches the
+    // host's shortcuts.
+    toFront (true);
 }
 
 NVQDialog::~NVQDialog()
@@ -79,6 +85,12 @@ void NVQDialog::closeButtonPressed()
 
         listeners.getUnchecked (i)->dialogClosed (this);
     }
+}
+
+void NVQDialog::focusGained (FocusChangeType)
+{
+    if (auto* field = overlay.getDefaultFocusComponent(); field != nullptr && field->isShowing())
+        field->grabKeyboardFocus();
 }
 
 int NVQDialog::getDesktopWindowStyleFlags() const

@@ -10,7 +10,8 @@ namespace quelmont
     bar with the overlay's title and a single close button, drawn by the process's
     default look (the shared overlay look). It never has a taskbar entry, cannot be
     resized, and is modal without a blocking loop: the window returns at once and
-    blocks input to the rest of the plug-in's components until it is deleted.
+    blocks input to the rest of the plug-in's components until it is deleted. It opens
+    in front with the keyboard focus, which it hands to the overlay's field.
 
     The close button only tells the listeners, the last registered first; the window
     never closes itself. Its owner deletes it, which deletes the overlay.
@@ -43,9 +44,13 @@ public:
     void closeButtonPressed() override;
     int getDesktopWindowStyleFlags() const override;
 
+    /** The window passes the keys on to the overlay's field, if it has one. */
+    void focusGained (FocusChangeType) override;
+
 private:
     void applyScale (float newScale);
 
+    WindowOverlay& overlay;
     juce::Array<Listener*> listeners;
     float scale = 1.0f;
 

@@ -113,6 +113,11 @@ void NameDialog::textEditorReturnKeyPressed (juce::TextEditor&)
         confirm();
 }
 
+juce::Component* NameDialog::getDefaultFocusComponent()
+{
+    return &nameEditor;
+}
+
 void NameDialog::updateMainButton()
 {
     mainButton.setEnabled (isNameAcceptable());

@@ -54,6 +54,9 @@ public:
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
 
+    /** The name field. */
+    juce::Component* getDefaultFocusComponent() override;
+
     /** Whether the name now in the field may be confirmed. */
     virtual bool isNameAcceptable() const = 0;
 

@@ -1,5 +1,6 @@
 #include "SettingsOverlay.h"
 
+#include "BuildDate.h"
 #include "FolderOpener.h"
 #include "MakerAddresses.h"
 #include "UrlLauncher.h"
@@ -416,7 +417,7 @@ juce::String SettingsOverlay::makeAboutText (int wrapper)
     format += sizeof (void*) == 8 ? " 64bit" : " 32bit";
 
     return "Version: " + juce::String (CorvanelAudioProcessor::versionString) + "\n"
-         + "Build date: Jul 31 2021, 02:15:57\n"
+         + "Build date: " + juce::String (getBuildDate()) + "\n"
          + "Format: " + format + "\n\n"
          + juce::String (CorvanelAudioProcessor::productName)
          + " is made by Corvanel. It is built on the JUCE framework, draws its texts in Open Sans and its "

@@ -140,6 +140,11 @@ void SharePresetOverlay::buttonClicked (juce::Button* b)
     }
 }
 
+juce::Component* SharePresetOverlay::getDefaultFocusComponent()
+{
+    return &nameField;
+}
+
 void SharePresetOverlay::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != &nameField)

@@ -36,6 +36,9 @@ public:
     void buttonClicked (juce::Button*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
 
+    /** The name field. */
+    juce::Component* getDefaultFocusComponent() override;
+
     juce::TextButton copyButton { "Copy to Clipboard" }, mailButton { "Share via e-mail" };
     juce::TextEditor codeField;
     BetterTextEditor nameField;

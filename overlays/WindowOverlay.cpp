@@ -32,6 +32,11 @@ void WindowOverlay::resized()
     contentY = 0;
 }
 
+juce::Component* WindowOverlay::getDefaultFocusComponent()
+{
+    return nullptr;
+}
+
 void WindowOverlay::paint (juce::Graphics& g)
 {
     paintFrame (g, title);

@@ -32,6 +32,10 @@ public:
         is not drawn here. */
     virtual void paintFrame (juce::Graphics&, const juce::String& title);
 
+    /** The child that takes the keys whenever the dialog window has the focus, such as
+        a name field; none by default. */
+    virtual juce::Component* getDefaultFocusComponent();
+
 protected:
     int panelWidth = 0, panelHeight = 0, shadowSize = 0;
     int clickInsetX = 0, clickInsetY = 0;

@@ -10,7 +10,7 @@ packages=(
     libpugixml-dev
     libcurl4-gnutls-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth libxtst6
+    xvfb xauth libxtst-dev
     locales
     "$@"
 )

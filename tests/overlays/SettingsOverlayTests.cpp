@@ -2,12 +2,15 @@
 #include "../common/MessagePump.h"
 #include "../params/TemporaryHome.h"
 
+#include "overlays/BuildDate.h"
 #include "overlays/FolderOpener.h"
 #include "overlays/SettingsOverlay.h"
 #include "overlays/UrlLauncher.h"
 #include "params/ProductParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <ctime>
 
 using quelmont::SettingsOverlay;
 using quelmont::testing::RecordingDialogs;
@@ -283,6 +286,27 @@ TEST_F (SettingsPage, ProcessingTextGivesLatencyInSamplesAndMilliseconds)
 
     for (const auto& c : cases)
         EXPECT_EQ (SettingsOverlay::makeProcessingText (c.latency, c.rate), c.text) << c.rate;
+}
+
+TEST_F (SettingsPage, AboutTextNamesTheDateOfThisBuild)
+{
+    const auto about = open().aboutText.getText();
+    const auto date = about.fromFirstOccurrenceOf ("\nBuild date: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
+    EXPECT_EQ (date, juce::String (quelmont::getBuildDate()));
+    EXPECT_NE (date, "Jul 31 2021, 02:15:57");
+
+    // A real moment, written back the same way: "Mmm dd yyyy, hh:mm:ss".
+    std::tm moment {};
+    const auto* end = ::strptime (date.toRawUTF8(), "%b %d %Y, %H:%M:%S", &moment);
+    ASSERT_NE (end, nullptr) << date;
+    EXPECT_EQ (*end, '\0') << date;
+    moment.tm_isdst = -1;
+    ASSERT_NE (std::mktime (&moment), (std::time_t) -1);
+
+    char written[32] = {};
+    std::strftime (written, sizeof (written), "%b %d %Y, %H:%M:%S", &moment);
+    EXPECT_EQ (juce::String (written), date);
 }
 
 TEST_F (SettingsPage, LinksGoThroughTheLauncher)
