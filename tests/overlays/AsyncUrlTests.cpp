@@ -266,7 +266,8 @@ TEST_F (Fetching, DestroyingDuringASlowReplyReturnsAtOnceAndTellsNobody)
     url.reset();
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
-    // A generous bound: a frame is 40 ms, a stalled cancel would take seconds.
+    // A generous bound: a frame is 40 ms, a cancel that waits for the server's next
+    // byte takes up to a second.
     EXPECT_LT (elapsed, 500u);
     pumpPendingMessages();
     EXPECT_TRUE (r.calls.isEmpty());
