@@ -19,7 +19,8 @@ target_link_libraries (quelmont_juce
 target_compile_definitions (quelmont_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=1
+        # JUCE's web streams stay unused: the version query talks to libcurl itself.
+        JUCE_USE_CURL=0
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
@@ -29,10 +30,6 @@ target_compile_definitions (quelmont_juce
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-
-# HTTP and HTTPS go through libcurl, linked directly (not loaded lazily), so a missing
-# library shows when the plug-in loads rather than on the first version query.
-target_link_libraries (quelmont_juce PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 
 # VST2 hosting (the tests load the VST2 build) compiles against our VST2 interface.
 target_link_libraries (quelmont_juce PRIVATE juce_vst2_sdk)

@@ -1,13 +1,24 @@
 #include "AsyncUrl.h"
 
+#include <curl/curl.h>
+
+#include <cstring>
+
 namespace quelmont
 {
 
 namespace
 {
-    // Enough for a stuck network stack to give up after a cancel; the fetch itself
-    // checks for the cancel at least once a second.
+    // A cancel wakes the transfer at once; the wait leaves room for a name lookup
+    // in progress, which libcurl lets finish before it lets go of the transfer.
     constexpr int stopWaitMs = 4000;
+
+    // Slower data than this for the whole time-out ends a transfer as timed out.
+    constexpr long slowestBytesPerSecond = 100;
+
+    // The longest wait for the transfer's sockets; libcurl's own timers and a
+    // cancel end it sooner.
+    constexpr int longestPollMs = 1000;
 
     bool isLoopbackHost (const juce::String& host)
     {
@@ -15,18 +26,17 @@ namespace
             || (host.startsWith ("127.") && juce::IPAddress (host).toString() == host);
     }
 
-    /** The host of an address: what lies between "//" and the port, path, query or
-        fragment; empty when the address names a user ("user@host"), which hides
-        the real host from a simple reading. */
-    juce::String hostOf (const juce::URL& address)
+    /** The host of an address by a simple reading: what lies between "//" and the
+        port, path, query or fragment; empty when the address names a user
+        ("user@host"), which hides the real host from a simple reading. */
+    juce::String hostOf (const juce::String& address)
     {
-        const auto text = address.toString (false);
-        const auto start = text.indexOf ("://");
+        const auto start = address.indexOf ("://");
 
         if (start < 0)
             return {};
 
-        auto authority = text.substring (start + 3);
+        auto authority = address.substring (start + 3);
         const auto end = authority.indexOfAnyOf ("/?#");
 
         if (end >= 0)
@@ -41,25 +51,236 @@ namespace
         return authority.upToFirstOccurrenceOf (":", false, false);
     }
 
-    class ProgressUntilAborted : public juce::WebInputStream::Listener
+    //==============================================================================
+    /** An address as libcurl reads it, so the check and the transfer agree on the
+        scheme and the host. */
+    struct CurlAddress
     {
-    public:
-        ProgressUntilAborted (const std::atomic<bool>& abortedFlag, std::function<void (float)> onProgress)
-            : aborted (abortedFlag), progress (std::move (onProgress)) {}
+        juce::String scheme, host;
+        juce::String text;          // the whole address, as libcurl writes it back
 
-        bool postDataSendProgress (juce::WebInputStream&, int sent, int total) override
+        bool isAllowed() const
         {
-            if (total > 0)
-                progress ((float) sent / (float) total);
+            return scheme == "https" || (scheme == "http" && isLoopbackHost (host));
+        }
+    };
 
-            return ! aborted.load();
+    /** Nothing when libcurl cannot read the address, or finds another host in it
+        than a simple reading does: libcurl is lenient ("https:///v" names host "v"),
+        and a user part leaves the simple reading no host at all. */
+    std::optional<CurlAddress> readAddress (const juce::String& address)
+    {
+        const std::unique_ptr<CURLU, decltype (&curl_url_cleanup)> handle (curl_url(), curl_url_cleanup);
+
+        if (handle == nullptr || curl_url_set (handle.get(), CURLUPART_URL, address.toRawUTF8(), 0) != CURLUE_OK)
+            return {};
+
+        const auto get = [&handle] (CURLUPart part, juce::String& value)
+        {
+            char* text = nullptr;
+            const auto code = curl_url_get (handle.get(), part, &text, 0);
+
+            if (code == CURLUE_OK)
+            {
+                value = juce::String::fromUTF8 (text);
+                curl_free (text);
+            }
+
+            return code;
+        };
+
+        CurlAddress a;
+
+        if (get (CURLUPART_SCHEME, a.scheme) != CURLUE_OK
+            || get (CURLUPART_HOST, a.host) != CURLUE_OK
+            || get (CURLUPART_URL, a.text) != CURLUE_OK)
+            return {};
+
+        a.scheme = a.scheme.toLowerCase();
+        a.host = a.host.toLowerCase();
+
+        if (a.host != hostOf (address).toLowerCase())
+            return {};
+
+        return a;
+    }
+
+    std::optional<CurlAddress> readAddress (const juce::URL& address)
+    {
+        return readAddress (address.toString (true));
+    }
+
+    bool mayFollow (const CurlAddress& original, const CurlAddress& target)
+    {
+        if (! target.isAllowed())
+            return false;
+
+        return target.scheme == "https" || (original.scheme == "http" && original.isAllowed());
+    }
+
+    /** The body up to its first zero byte, as UTF-8; a sequence cut at the limit is
+        dropped. */
+    juce::String textOf (const std::string& body)
+    {
+        auto length = (int) strnlen (body.data(), body.size());
+
+        while (length > 0 && ! juce::CharPointer_UTF8::isValidString (body.data(), length))
+            --length;
+
+        return juce::String::fromUTF8 (body.data(), length);
+    }
+
+    /** libcurl's process-wide set-up comes first, once; it is never undone, as
+        other code in the host may use libcurl too. */
+    CURL* createEasyHandle()
+    {
+        static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+        return initialised == CURLE_OK ? curl_easy_init() : nullptr;
+    }
+}
+
+//==============================================================================
+/** One libcurl transfer at a time on the fetcher's thread, through the multi
+    interface so a cancel from another thread can wake it at once. It follows no
+    redirect itself and speaks only the protocol of the address it is given. */
+class AsyncUrl::Transfer
+{
+public:
+    struct Reply
+    {
+        bool complete = false;      // ended well, or stopped on purpose at the byte limit
+        long status = 0;            // 0 without a response
+        juce::String redirect;      // the target of a redirect, as libcurl resolved it
+    };
+
+    explicit Transfer (AsyncUrl& o) : owner (o)
+    {
+        body.reserve ((size_t) owner.options.maxTextBytes);
+
+        if (isReady())
+            setCommonOptions();
+
+        owner.setActiveTransfer (this);
+    }
+
+    ~Transfer()
+    {
+        owner.setActiveTransfer (nullptr);
+    }
+
+    bool isReady() const noexcept     { return easy != nullptr && multi != nullptr; }
+
+    /** Any thread: ends the current wait for the sockets. */
+    void wake()                        { curl_multi_wakeup (multi.get()); }
+
+    /** One GET of an allowed address; returns early when the fetch is cancelled. */
+    Reply get (const CurlAddress& address)
+    {
+        body.clear();
+        full = false;
+
+        Reply reply;
+
+        if (curl_easy_setopt (easy.get(), CURLOPT_URL, address.text.toRawUTF8()) != CURLE_OK
+            || curl_easy_setopt (easy.get(), CURLOPT_PROTOCOLS_STR, address.scheme.toRawUTF8()) != CURLE_OK
+            || curl_multi_add_handle (multi.get(), easy.get()) != CURLM_OK)
+            return reply;
+
+        const auto result = perform();
+        curl_multi_remove_handle (multi.get(), easy.get());
+
+        curl_easy_getinfo (easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+        reply.complete = full || result == CURLE_OK;
+
+        char* location = nullptr;
+
+        if (curl_easy_getinfo (easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+            reply.redirect = juce::String::fromUTF8 (location);
+
+        return reply;
+    }
+
+    juce::String getText() const       { return textOf (body); }
+
+private:
+    void setCommonOptions()
+    {
+        auto* e = easy.get();
+        const auto timeoutSeconds = (long) (owner.options.timeoutMs + 999) / 1000;
+        const auto userAgent = std::string ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+
+        curl_easy_setopt (e, CURLOPT_NOSIGNAL, 1L);     // a plug-in's host owns the signals
+        curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, 0L); // each target is checked first, by the fetcher
+        curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) owner.options.timeoutMs);
+        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
+        curl_easy_setopt (e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+        curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.c_str());        // copied by libcurl
+        curl_easy_setopt (e, CURLOPT_WRITEFUNCTION, keepBody);
+        curl_easy_setopt (e, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt (e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt (e, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt (e, CURLOPT_XFERINFODATA, this);
+    }
+
+    /** The transfer's own result, CURLE_OK when it ended well; CURLE_ABORTED_BY_CALLBACK
+        when cancelled. */
+    CURLcode perform()
+    {
+        for (;;)
+        {
+            int running = 0;
+
+            if (owner.aborted || curl_multi_perform (multi.get(), &running) != CURLM_OK)
+                return CURLE_ABORTED_BY_CALLBACK;
+
+            if (running == 0)
+                break;
+
+            if (curl_multi_poll (multi.get(), nullptr, 0, longestPollMs, nullptr) != CURLM_OK)
+                return CURLE_ABORTED_BY_CALLBACK;
         }
 
-    private:
-        const std::atomic<bool>& aborted;
-        std::function<void (float)> progress;
-    };
-}
+        int queued = 0;
+
+        while (auto* message = curl_multi_info_read (multi.get(), &queued))
+            if (message->msg == CURLMSG_DONE)
+                return message->data.result;
+
+        return CURLE_RECV_ERROR;
+    }
+
+    /** Keeps the first bytes; once it holds all it may, it ends the transfer. */
+    static size_t keepBody (char* data, size_t size, size_t count, void* context)
+    {
+        auto& t = *static_cast<Transfer*> (context);
+        const auto bytes = size * count;
+        const auto room = (size_t) t.owner.options.maxTextBytes - t.body.size();
+
+        t.body.append (data, juce::jmin (bytes, room));
+
+        if (t.body.size() < (size_t) t.owner.options.maxTextBytes)
+            return bytes;
+
+        t.full = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+
+    static int onProgress (void* context, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+    {
+        auto& owner = static_cast<Transfer*> (context)->owner;
+
+        if (uploadTotal > 0)
+            owner.notifyProgress ((float) uploaded / (float) uploadTotal);
+
+        return owner.aborted ? 1 : 0;
+    }
+
+    AsyncUrl& owner;
+    std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy { createEasyHandle(), curl_easy_cleanup };
+    std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi { curl_multi_init(), curl_multi_cleanup };
+    std::string body;
+    bool full = false;
+};
 
 //==============================================================================
 void AsyncUrl::Listener::textLoaded (AsyncUrl&, const juce::String&) {}
@@ -76,10 +297,10 @@ AsyncUrl::~AsyncUrl()
     signalThreadShouldExit();   // also lets a wait for the message-manager lock give up
 
     {
-        const juce::ScopedLock sl (streamLock);
+        const juce::ScopedLock sl (transferLock);
 
-        if (currentStream != nullptr)
-            currentStream->cancel();
+        if (activeTransfer != nullptr)
+            activeTransfer->wake();
     }
 
     stopThread (stopWaitMs);
@@ -108,13 +329,15 @@ void AsyncUrl::startTextRequest (const juce::URL& address)
 
 bool AsyncUrl::isAllowedAddress (const juce::URL& address)
 {
-    const auto scheme = address.getScheme().toLowerCase();
-    const auto host = hostOf (address).toLowerCase();
+    const auto a = readAddress (address);
+    return a.has_value() && a->isAllowed();
+}
 
-    if (scheme == "https")
-        return host.isNotEmpty();
-
-    return scheme == "http" && isLoopbackHost (host);
+bool AsyncUrl::isAllowedRedirect (const juce::URL& original, const juce::URL& target)
+{
+    const auto from = readAddress (original);
+    const auto to = readAddress (target);
+    return from.has_value() && to.has_value() && mayFollow (*from, *to);
 }
 
 //==============================================================================
@@ -137,75 +360,38 @@ void AsyncUrl::run()
 
 juce::String AsyncUrl::fetch()
 {
-    auto stream = open (*url);
+    const auto original = readAddress (*url);
 
-    if (stream == nullptr)
+    if (! original.has_value() || ! original->isAllowed())
         return {};
 
-    auto body = readBody (*stream);
-    setCurrentStream (nullptr);
-    return body;
-}
+    Transfer transfer (*this);
 
-std::unique_ptr<juce::WebInputStream> AsyncUrl::open (const juce::URL& address)
-{
-    if (! isAllowedAddress (address))
+    if (! transfer.isReady())
         return {};
 
-    auto stream = std::make_unique<juce::WebInputStream> (address, false);
-    stream->withConnectionTimeout (options.timeoutMs)
-           .withNumRedirectsToFollow (options.maxRedirects);
+    auto address = *original;
 
-    setCurrentStream (stream.get());
-
-    if (aborted)
+    for (int redirects = 0;; ++redirects)
     {
-        setCurrentStream (nullptr);
-        return {};
+        const auto reply = transfer.get (address);
+        status = (int) reply.status;
+
+        // A cut reply is no reply: only the transfer's own result says it is whole.
+        if (aborted || ! reply.complete)
+            return {};
+
+        if (reply.status < 300 || reply.status >= 400)
+            return transfer.getText();
+
+        // Too many redirects, or one that may not be followed, leave its status and no body.
+        const auto target = readAddress (reply.redirect);
+
+        if (redirects == options.maxRedirects || ! target.has_value() || ! mayFollow (*original, *target))
+            return {};
+
+        address = *target;
     }
-
-    ProgressUntilAborted listener (aborted, [this] (float fraction)
-    {
-        for (int i = listeners.size(); --i >= 0;)
-            if (auto* l = listeners[juce::jmin (i, listeners.size() - 1)])
-                l->progress (*this, fraction);
-    });
-
-    const auto connected = stream->connect (&listener);
-    status = stream->getStatusCode();
-
-    // Too many redirects leave the last one's status and no body.
-    if (! connected || aborted || status <= 0 || (status >= 300 && status < 400))
-    {
-        setCurrentStream (nullptr);
-        return {};
-    }
-
-    return stream;
-}
-
-juce::String AsyncUrl::readBody (juce::WebInputStream& stream) const
-{
-    juce::HeapBlock<char> bytes ((size_t) options.maxTextBytes + 1, true);
-    int length = 0;
-
-    while (length < options.maxTextBytes && ! aborted)
-    {
-        const auto got = stream.read (bytes + length, options.maxTextBytes - length);
-
-        if (got <= 0)
-            break;
-
-        length += got;
-    }
-
-    // Up to the first zero byte, as UTF-8; a sequence cut at the limit is dropped.
-    length = (int) strnlen (bytes, (size_t) length);
-
-    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (bytes, length))
-        --length;
-
-    return juce::String::fromUTF8 (bytes, length);
 }
 
 void AsyncUrl::notifyListeners()
@@ -228,10 +414,17 @@ void AsyncUrl::notifyListeners()
     }
 }
 
-void AsyncUrl::setCurrentStream (juce::WebInputStream* stream)
+void AsyncUrl::notifyProgress (float fraction)
 {
-    const juce::ScopedLock sl (streamLock);
-    currentStream = stream;
+    for (int i = listeners.size(); --i >= 0;)
+        if (auto* l = listeners[juce::jmin (i, listeners.size() - 1)])
+            l->progress (*this, fraction);
+}
+
+void AsyncUrl::setActiveTransfer (Transfer* t)
+{
+    const juce::ScopedLock sl (transferLock);
+    activeTransfer = t;
 }
 
 } // namespace quelmont

@@ -13,16 +13,18 @@ namespace quelmont
     Fetches one URL as text on a thread of its own ("url") and tells its listeners
     the outcome on that thread while it holds the message-manager lock, so they may
     touch components directly. One fetch at a time: a request while one runs is
-    dropped. Destroying it cancels the fetch in progress; a cancelled fetch tells
-    nobody anything.
+    dropped. Destroying it cancels the fetch in progress at once; a cancelled fetch
+    tells nobody anything.
 
-    Only HTTPS addresses are fetched, and plain HTTP to the loopback address; up to
-    `maxRedirects` redirects are followed (by libcurl, which checks their targets by
-    its own protocol list: JUCE's libcurl stream hides a response's first header, so
-    a Location cannot be read reliably here). A fetch gives up after its time-out
-    without a connection or without data, and keeps at most the first
-    `maxTextBytes` bytes of the body, which is why any reply must be checked before
-    it is shown or stored.
+    The transfer goes through libcurl. Only HTTPS addresses are fetched, and plain
+    HTTP to the loopback address. Redirects, at most `maxRedirects` of them, are
+    followed here one at a time, each target checked first: HTTPS anywhere, plain
+    HTTP only from a loopback HTTP address back to the loopback. A fetch gives up
+    after its time-out without a connection, or when its data come slower than
+    100 bytes a second for that long; a reply counts only when its transfer ended
+    well, so a cut reply is a failure. At most the first `maxTextBytes` bytes of the
+    body are kept (reaching them ends the transfer on purpose), which is why any
+    reply must be checked before it is shown or stored.
 */
 class AsyncUrl : private juce::Thread
 {
@@ -33,7 +35,7 @@ public:
         virtual ~Listener() = default;
         /** A fetch succeeded: a status below 400 and a body that is not empty. */
         virtual void textLoaded (AsyncUrl&, const juce::String& text);
-        /** A fetch failed; `status` is the decimal HTTP status, "0" without a connection. */
+        /** A fetch failed; `status` is the decimal HTTP status, "0" without a response. */
         virtual void loadFailed (AsyncUrl&, const juce::String& status) = 0;
         /** Upload progress of a request, 0 to 1. */
         virtual void progress (AsyncUrl&, float fraction);
@@ -41,7 +43,7 @@ public:
 
     struct Options
     {
-        int timeoutMs = 10000;      // for the connection, and for each wait for data
+        int timeoutMs = 10000;      // for the connection, and for data slower than 100 bytes/s
         int maxTextBytes = 64;
         int maxRedirects = 5;
     };
@@ -59,22 +61,27 @@ public:
     void startTextRequest (const juce::URL&);
     bool isFetching() const             { return isThreadRunning(); }
 
-    /** True for HTTPS, and for HTTP to 127.0.0.1, ::1 or "localhost". */
+    /** True for HTTPS, and for HTTP to 127.0.0.1, ::1 or "localhost"; never with a
+        user part. Read by libcurl's own parser, the one the transfer uses. */
     static bool isAllowedAddress (const juce::URL&);
+    /** Whether a fetch of `original` may follow a redirect to `target`: an allowed
+        HTTPS address, or plain HTTP on the loopback when `original` was too. */
+    static bool isAllowedRedirect (const juce::URL& original, const juce::URL& target);
 
     //==== results, read by listeners =========================================
     const juce::String& getText() const noexcept    { return text; }
     int getStatus() const noexcept                  { return status; }
 
 private:
+    class Transfer;
+
     void run() override;
-    /** The body's first bytes, or nothing when the fetch failed; sets `status`. */
+    /** The body's first bytes of a transfer that ended well after every allowed
+        redirect, or nothing; sets `status`. */
     juce::String fetch();
-    /** Opens the address and sets `status`; null when cancelled, refused or failed. */
-    std::unique_ptr<juce::WebInputStream> open (const juce::URL&);
-    juce::String readBody (juce::WebInputStream&) const;
     void notifyListeners();
-    void setCurrentStream (juce::WebInputStream*);
+    void notifyProgress (float fraction);
+    void setActiveTransfer (Transfer*);
 
     const Options options;
     juce::Array<Listener*> listeners;
@@ -85,8 +92,8 @@ private:
     std::atomic<int> status { 0 };
     std::atomic<bool> aborted { false };
 
-    juce::CriticalSection streamLock;           // guards currentStream against a cancel
-    juce::WebInputStream* currentStream = nullptr;
+    juce::CriticalSection transferLock;         // guards activeTransfer against a cancel
+    Transfer* activeTransfer = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncUrl)
 };

@@ -2,25 +2,46 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+
+#include <sys/socket.h>
 
 namespace quelmont::testing
 {
 
 //==============================================================================
 /** One answer of the test server: a status with a body and headers, or none at all
-    (the connection stays open and silent until the server stops). */
+    (the connection stays open and silent until the server stops). The body may go
+    out one byte at a time, and may fall short of the length announced for it. */
 struct HttpAnswer
 {
     int status = 200;
     std::string body;
     std::string location;       // sent as "Location" when not empty
     bool never = false;
+    int byteIntervalMs = 0;                 // > 0: each byte of the body waits this long
+    std::optional<size_t> announcedLength;  // the Content-Length, when not the body's size
+    bool silentAfterBody = false;           // keeps the connection open after the body
 
-    static HttpAnswer text (std::string b, int s = 200)         { return { s, std::move (b), {}, false }; }
-    static HttpAnswer redirect (std::string to, int s = 302)    { return { s, {}, std::move (to), false }; }
-    static HttpAnswer silence()                                 { return { 0, {}, {}, true }; }
+    static HttpAnswer text (std::string b, int s = 200)         { return { s, std::move (b), {}, false, 0, {}, false }; }
+    static HttpAnswer redirect (std::string to, int s = 302)    { return { s, {}, std::move (to), false, 0, {}, false }; }
+    static HttpAnswer silence()                                 { return { 0, {}, {}, true, 0, {}, false }; }
+
+    /** The body one byte at a time, `intervalMs` apart, under an announced length;
+        when that is longer, the server then waits silently for the client to leave. */
+    static HttpAnswer trickle (std::string b, int intervalMs, size_t announced)
+    {
+        return { 200, std::move (b), {}, false, intervalMs, announced, true };
+    }
+
+    /** Announces `announced` bytes, sends the body and closes the connection. */
+    static HttpAnswer cut (std::string b, size_t announced)
+    {
+        return { 200, std::move (b), {}, false, 0, announced, false };
+    }
 };
 
 //==============================================================================
@@ -59,6 +80,9 @@ public:
     }
 
     int getRequestCount() const                 { return getRequests().size(); }
+
+    /** Body bytes sent so far, over all answers. */
+    int getBodyBytesSent() const                { return bodyBytesSent; }
 
 private:
     void run() override
@@ -108,14 +132,61 @@ private:
             return;
         }
 
-        std::string response = "HTTP/1.1 " + std::to_string (a.status) + " Answer\r\n";
+        const auto length = a.announcedLength.value_or (a.body.size());
+        std::string head = "HTTP/1.1 " + std::to_string (a.status) + " Answer\r\n";
 
         if (! a.location.empty())
-            response += "Location: " + a.location + "\r\n";
+            head += "Location: " + a.location + "\r\n";
 
-        response += "Content-Type: text/plain\r\nContent-Length: " + std::to_string (a.body.size())
-                  + "\r\nConnection: close\r\n\r\n" + a.body;
-        client.write (response.data(), (int) response.size());
+        head += "Content-Type: text/plain\r\nContent-Length: " + std::to_string (length)
+              + "\r\nConnection: close\r\n\r\n";
+
+        if (! send (client, head.data(), head.size()))
+            return;
+
+        if (a.byteIntervalMs <= 0)
+        {
+            if (send (client, a.body.data(), a.body.size()))
+                bodyBytesSent += (int) a.body.size();
+        }
+        else
+        {
+            for (const auto byte : a.body)
+            {
+                if (threadShouldExit() || hasLeft (client, a.byteIntervalMs) || ! send (client, &byte, 1))
+                    return;
+
+                ++bodyBytesSent;
+            }
+        }
+
+        if (a.silentAfterBody)
+            waitUntilClosed (client);
+    }
+
+    /** Writes everything; false when the client has gone. No SIGPIPE: a client that
+        gives up early is what several tests are about. */
+    static bool send (juce::StreamingSocket& client, const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto sent = ::send (client.getRawSocketHandle(), data, size, MSG_NOSIGNAL);
+
+            if (sent <= 0)
+                return false;
+
+            data += sent;
+            size -= (size_t) sent;
+        }
+
+        return true;
+    }
+
+    /** Waits that long for the client; true when it closed the connection meanwhile. */
+    static bool hasLeft (juce::StreamingSocket& client, int milliseconds)
+    {
+        char byte;
+        return client.waitUntilReady (true, milliseconds) != 0 && client.read (&byte, 1, false) <= 0;
     }
 
     /** Holds a connection open, silent, until the other side or the server ends it. */
@@ -132,6 +203,7 @@ private:
     juce::StreamingSocket listener;
     mutable std::mutex lock;
     juce::StringArray requests;
+    std::atomic<int> bodyBytesSent { 0 };
 };
 
 } // namespace quelmont::testing

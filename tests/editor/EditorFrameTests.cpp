@@ -229,7 +229,11 @@ TEST_F (EditorFixture, VersionIsQueriedOnceAtTheThirtiethFrameWhenAllowed)
         auto& ed = openEditor();
         ed.setFrameRate (5);
 
-        for (int i = 0; i < 29; ++i)
+        // The restarted frame thread may post a frame at once; it counts too. The
+        // next one is 200 ms away.
+        runMessages (50);
+
+        while (ed.getFrameCount() < 29)
             ed.timerTick();
 
         runMessages (50);

@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P (Server, Replies, ::testing::Values (
     ReplyCase { "hugePart",         HttpAnswer::text ("1.12345678901"),    nullptr, false, "9.9.9" },
     // Failures leave everything as it was.
     ReplyCase { "emptyBody",        HttpAnswer::text (""),                 nullptr, true,  "9.9.9" },
+    ReplyCase { "cutByTheTimeOut",  HttpAnswer::trickle ("99999", 400, 64), nullptr, true, "9.9.9" },
+    ReplyCase { "closedEarly",      HttpAnswer::cut ("1.1", 6),            nullptr, true,  "9.9.9" },   // "1.10.2" cut short
     ReplyCase { "notFound",         HttpAnswer::text ("1.7.0", 404),       nullptr, true,  "9.9.9" }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
@@ -286,6 +288,33 @@ TEST_F (EditorFixture, ClosingTheEditorDuringAQueryReturnsAndNobodyHears)
     editor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 30000u);
 
+    runMessages (100);
+    EXPECT_EQ (setting ("last_update_check", "time"), "");
+}
+
+TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyReturnsAtOnce)
+{
+    // A byte every two seconds; closing falls between two of them.
+    versionAnswer = [] (const juce::String&) { return HttpAnswer::trickle ("1.7.0", 2000, 5); };
+
+    auto query = versionQuery();
+    query.fetch.timeoutMs = 60000;
+    editor = std::make_unique<TestEditor> (*processor, frames, query);
+    editor->startUpdateCheck();
+
+    for (int i = 0; i < 1000 && versionServer.getBodyBytesSent() == 0; ++i)
+        runMessages (10);
+
+    ASSERT_EQ (versionServer.getBodyBytesSent(), 1);
+    runMessages (300);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    editor.reset();
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    // A generous bound: a frame is 40 ms, a cancel that waits for the server takes
+    // up to a second.
+    EXPECT_LT (elapsed, 500u);
     runMessages (100);
     EXPECT_EQ (setting ("last_update_check", "time"), "");
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using quelmont::AsyncUrl;
 using quelmont::testing::HttpAnswer;
 using quelmont::testing::LocalHttpServer;
@@ -107,7 +109,7 @@ TEST_P (Answers, ReachTheListenerAsTextOrStatus)
     ASSERT_TRUE (settle (url, r));
     pumpPendingMessages();
 
-    EXPECT_EQ (r.calls, juce::StringArray { GetParam().expected });
+    EXPECT_EQ (r.calls, juce::StringArray { GetParam().expected }) << r.calls.joinIntoString (" | ");
     EXPECT_TRUE (r.heldLock);
 }
 
@@ -121,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P (Server, Answers, ::testing::Values (
     AnswerCase { "upToAZeroByte",      [] (auto&) { return HttpAnswer::text (std::string ("2.0\0tail", 8)); }, "loaded:2.0" },
     AnswerCase { "fiveRedirects",      redirects (5, "1.8"),                                       "loaded:1.8" },
     AnswerCase { "sixRedirects",       redirects (6, "1.8"),                                       "failed:302" },
-    AnswerCase { "redirectToAFile",    [] (auto&) { return HttpAnswer::redirect ("file:///etc/hostname"); }, "failed:302" }),
+    AnswerCase { "redirectToAFile",    [] (auto&) { return HttpAnswer::redirect ("file:///etc/hostname"); }, "failed:302" },
+    // Plain HTTP stays on the loopback: the redirect is refused before any connection.
+    AnswerCase { "redirectToPlainHttpElsewhere", [] (auto&) { return HttpAnswer::redirect ("http://192.0.2.1/v"); }, "failed:302" },
+    // A reply counts only when its transfer ended well: not the bytes that came
+    // before a time-out or before the server hung up under a longer length.
+    AnswerCase { "cutByTheTimeOut",    [] (auto&) { return HttpAnswer::trickle ("99999", 400, 64); }, "failed:200" },
+    AnswerCase { "closedBeforeTheEnd", [] (auto&) { return HttpAnswer::cut ("1.1", 6); },    "failed:200" },
+    AnswerCase { "slowButWhole",       [] (auto&) { return HttpAnswer::trickle ("1.7.0", 20, 5); }, "loaded:1.7.0" }),
     [] (const auto& c) { return std::string (c.param.name); });
 
 TEST_F (Fetching, FollowsAnAbsoluteRedirectOnTheLoopback)
@@ -174,6 +183,7 @@ TEST_F (Fetching, OnlyHttpsAndTheLoopbackAreFetched)
                            Case { "http://127.0.0.1.example.com/v", false },
                            Case { "http://127.0.0.1@example.com/v", false },
                            Case { "http://localhost:80@example.com/v", false },
+                           Case { "http://0x7f.1/v", false },      // libcurl would read 127.0.0.1
                            Case { "file:///etc/hostname", false },
                            Case { "ftp://127.0.0.1/v", false },
                            Case { "https:///v", false } })
@@ -185,6 +195,24 @@ TEST_F (Fetching, OnlyHttpsAndTheLoopbackAreFetched)
     url.startTextRequest (juce::URL ("file:///etc/hostname"));
     ASSERT_TRUE (settle (url, r));
     EXPECT_EQ (r.calls, juce::StringArray { "failed:0" });
+}
+
+TEST_F (Fetching, RedirectsGoToHttpsOrBackToTheLoopback)
+{
+    struct Case { const char* from; const char* to; bool allowed; };
+
+    for (const auto& c : { Case { "https://www.corvanel.com/v", "https://cdn.corvanel.com/v", true },
+                           Case { "https://www.corvanel.com/v", "http://www.corvanel.com/v", false },
+                           Case { "https://www.corvanel.com/v", "http://127.0.0.1:8080/v", false },
+                           Case { "http://127.0.0.1:8080/v",   "http://127.0.0.1:9090/w", true },
+                           Case { "http://127.0.0.1:8080/v",   "http://localhost/w", true },
+                           Case { "http://127.0.0.1:8080/v",   "https://www.corvanel.com/v", true },
+                           Case { "http://127.0.0.1:8080/v",   "http://www.corvanel.com/v", false },
+                           Case { "http://127.0.0.1:8080/v",   "http://127.0.0.1@192.0.2.1/v", false },
+                           Case { "http://127.0.0.1:8080/v",   "https://user@www.corvanel.com/v", false },
+                           Case { "http://127.0.0.1:8080/v",   "file:///etc/hostname", false },
+                           Case { "https://www.corvanel.com/v", "ftp://www.corvanel.com/v", false } })
+        EXPECT_EQ (AsyncUrl::isAllowedRedirect (juce::URL (c.from), juce::URL (c.to)), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST_F (Fetching, ServerThatNeverAnswersFailsAfterTheTimeOut)
@@ -216,6 +244,31 @@ TEST_F (Fetching, DestroyingDuringAFetchCancelsItAndTellsNobody)
     }
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 30000u);
 
+    pumpPendingMessages();
+    EXPECT_TRUE (r.calls.isEmpty());
+}
+
+TEST_F (Fetching, DestroyingDuringASlowReplyReturnsAtOnceAndTellsNobody)
+{
+    // A byte every two seconds: between two bytes the fetch has nothing to wake it.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::trickle (std::string (64, '9'), 2000, 64); });
+    Recorder r;
+
+    AsyncUrl::Options patient;
+    patient.timeoutMs = 60000;
+    std::optional<AsyncUrl> url (std::in_place, patient);
+    url->addListener (&r);
+    url->startTextRequest (juce::URL (server.address ("/v")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getBodyBytesSent() == 1; }, 10000));
+    juce::Thread::sleep (300);      // well inside the gap before the next byte
+
+    const auto start = juce::Time::getMillisecondCounter();
+    url.reset();
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    // A generous bound: a frame is 40 ms, a cancel that waits for the server's next
+    // byte takes up to a second.
+    EXPECT_LT (elapsed, 500u);
     pumpPendingMessages();
     EXPECT_TRUE (r.calls.isEmpty());
 }
