@@ -70,6 +70,15 @@ void LocalDataManager::importZip()
             case LocalDataStore::ImportResult::unreadable:
                 self->showResult ("Opening file failed", "Failed to unzip the provided file.");
                 break;
+            case LocalDataStore::ImportResult::tooLarge:
+            {
+                const auto& limits = self->store.getLimits();
+                self->showResult ("Package too large",
+                                  "The package holds more than local data may: at most " + juce::String (limits.maxEntries)
+                                      + " files and folders, " + juce::String (limits.maxDepth) + " levels deep and "
+                                      + juce::String (limits.maxExtractedBytes >> 20) + " MB in all. The local data is unchanged.");
+                break;
+            }
             case LocalDataStore::ImportResult::invalidPackage:
                 self->showResult ("Invalid local data package",
                                   "The file doesn't appear to be a valid local data package. Only packages created "

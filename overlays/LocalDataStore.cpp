@@ -1,6 +1,13 @@
 #include "LocalDataStore.h"
 
+#include "params/MakerFolderLock.h"
 #include "params/SafeXml.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quelmont
 {
@@ -8,84 +15,7 @@ namespace quelmont
 namespace
 {
     constexpr const char* settingsFileName = "global.conf";
-    constexpr const char* lockFileName = ".lock";
     constexpr const char* staleScratchName = "Corvanel.temp";
-
-    juce::uint16 read16 (const char* p) noexcept    { return juce::ByteOrder::littleEndianShort (p); }
-    juce::uint32 read32 (const char* p) noexcept    { return juce::ByteOrder::littleEndianInt (p); }
-
-    /** The raw entry names of the zip's central directory, found the way juce::ZipFile
-        finds them, so that both readers agree on which entry is which. False when the
-        directory cannot be read or is larger than the limits allow. */
-    bool readRawEntryNames (juce::InputStream& in, int maxEntries, std::vector<juce::MemoryBlock>& names)
-    {
-        const auto total = in.getTotalLength();
-        const auto lowest = juce::jmax ((juce::int64) 0, total - 1048576);
-        juce::MemoryBlock tail;
-        in.setPosition (lowest);
-
-        if (in.readIntoMemoryBlock (tail, (ssize_t) (total - lowest)) != (size_t) (total - lowest))
-            return false;
-
-        // The last end-of-directory record in the file; juce::ZipFile searches backwards too.
-        const auto* t = static_cast<const char*> (tail.getData());
-        int found = -1;
-
-        for (auto i = (int) tail.getSize() - 22; i >= 0 && found < 0; --i)
-            if (read32 (t + i) == 0x06054b50)
-                found = i;
-
-        if (found < 0)
-            return true;   // no directory: an archive without entries
-
-        const int count = read16 (t + found + 10);
-        auto offset = (juce::int64) read32 (t + found + 16);
-
-        if (count > maxEntries)
-            return false;
-
-        if (offset >= 4)
-        {
-            in.setPosition (offset);
-
-            if (in.readInt() != 0x02014b50)
-            {
-                in.setPosition (offset - 4);
-
-                if (in.readInt() == 0x02014b50)
-                    offset -= 4;
-            }
-        }
-
-        if (offset < 0 || offset >= total)
-            return count == 0;
-
-        juce::MemoryBlock directory;
-        in.setPosition (offset);
-        const auto size = (size_t) (total - offset);
-
-        if (in.readIntoMemoryBlock (directory, (ssize_t) size) != size)
-            return false;
-
-        const auto* d = static_cast<const char*> (directory.getData());
-        size_t pos = 0;
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (pos + 46 > size)
-                return false;
-
-            const size_t nameLength = read16 (d + pos + 28);
-
-            if (pos + 46 + nameLength > size)
-                return false;
-
-            names.emplace_back (d + pos + 46, nameLength);
-            pos += 46 + nameLength + read16 (d + pos + 30) + read16 (d + pos + 32);
-        }
-
-        return true;
-    }
 
     /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"),
         and names it silently shortens by their trailing dots or spaces. */
@@ -99,33 +29,79 @@ namespace
             || devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
     }
 
-    bool writeStreamToFile (juce::InputStream& in, const juce::File& file, juce::int64& budget)
+    // Longer names than a path of the deepest allowed is made of are refused unread.
+    constexpr int maxPartBytes = 255;
+
+    /** The lock file, or anything below a folder of that name: never taken from a package. */
+    bool isLockEntry (const std::string& name)
     {
-        juce::FileOutputStream out (file);
+        const std::string lock (params::MakerFolderLock::fileName);
+        return name.compare (0, lock.size(), lock) == 0 && (name.size() == lock.size() || name[lock.size()] == '/');
+    }
 
-        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
-            return false;
+    /** The folders a checked entry name lies in, outermost first, then the name itself
+        without the "/" a folder entry ends with. */
+    std::vector<std::string> pathsOf (const std::string& name)
+    {
+        std::vector<std::string> paths;
+        const auto end = name.back() == '/' ? name.size() - 1 : name.size();
 
-        char buffer[16384];
+        for (auto slash = name.find ('/'); slash < end; slash = name.find ('/', slash + 1))
+            paths.push_back (name.substr (0, slash));
 
-        for (;;)
+        paths.push_back (name.substr (0, end));
+        return paths;
+    }
+
+    /** One extracted file, opened never through a link. */
+    class ExtractedFile
+    {
+    public:
+        explicit ExtractedFile (const juce::File& file)
+            : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644))
         {
-            const auto n = in.read (buffer, (int) sizeof (buffer));
-
-            if (n < 0)
-                return false;
-
-            if (n == 0)
-                break;
-
-            budget -= n;
-
-            if (budget < 0 || ! out.write (buffer, (size_t) n))
-                return false;
         }
 
-        out.flush();
-        return out.getStatus().wasOk() && in.isExhausted();
+        ~ExtractedFile()
+        {
+            close();
+        }
+
+        bool isOpen() const noexcept    { return descriptor >= 0; }
+
+        bool write (const void* data, size_t size)
+        {
+            for (auto* p = static_cast<const char*> (data); size > 0;)
+            {
+                const auto n = ::write (descriptor, p, size);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                    return false;
+
+                p += n;
+                size -= (size_t) n;
+            }
+
+            return true;
+        }
+
+        bool close()
+        {
+            const auto ok = descriptor < 0 || ::close (descriptor) == 0;
+            descriptor = -1;
+            return ok;
+        }
+
+    private:
+        int descriptor;
+    };
+
+    bool makeFolder (const juce::File& folder)
+    {
+        return ::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0 || (errno == EEXIST && folder.isDirectory());
     }
 }
 
@@ -170,7 +146,8 @@ bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
                                                       "/", {});
 
     for (const auto& part : parts)
-        if (part.isEmpty() || part == "." || part == ".." || isWindowsDeviceName (part))
+        if (part.isEmpty() || part == "." || part == ".." || isWindowsDeviceName (part)
+             || part.getNumBytesAsUTF8() > maxPartBytes)
             return false;
 
     return true;
@@ -203,7 +180,7 @@ juce::Array<juce::File> LocalDataStore::collectFiles() const
         for (auto f = file; f != maker && ! linked; f = f.getParentDirectory())
             linked = f.isSymbolicLink();
 
-        if (! linked && ! (file.getParentDirectory() == maker && file.getFileName() == lockFileName))
+        if (! linked && ! (file.getParentDirectory() == maker && file.getFileName() == params::MakerFolderLock::fileName))
             files.add (file);
     }
 
@@ -241,70 +218,97 @@ LocalDataStore::ExportResult LocalDataStore::exportTo (const juce::File& zipFile
 }
 
 //==============================================================================
-bool LocalDataStore::extractSafely (const juce::File& zipFile, const juce::File& target) const
+LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReader& package) const
 {
-    std::vector<juce::MemoryBlock> rawNames;
-    {
-        juce::FileInputStream in (zipFile);
+    const auto maxNameBytes = (size_t) limits.maxDepth * (maxPartBytes + 1);
 
-        if (! in.openedOk() || ! readRawEntryNames (in, limits.maxEntries, rawNames))
-            return false;
+    switch (package.readDirectory (limits.maxEntries, maxNameBytes))
+    {
+        case LocalDataPackageReader::Status::ok:                break;
+        case LocalDataPackageReader::Status::noArchive:         return ImportResult::invalidPackage;
+        case LocalDataPackageReader::Status::broken:            return ImportResult::unreadable;
+        case LocalDataPackageReader::Status::tooManyEntries:    return ImportResult::tooLarge;
     }
 
-    juce::ZipFile zip (zipFile);
+    // Folders count as much as files: each one takes room on the disk.
+    std::set<std::string> files, folders;
+    juce::int64 bytes = 0;
+    auto tooLarge = false;
 
-    if (zip.getNumEntries() != (int) rawNames.size())
-        return false;
-
-    // Every name and size is checked before anything is written.
-    juce::int64 declared = 0;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    for (const auto& entry : package.getEntries())
     {
-        const auto* entry = zip.getEntry (i);
-        const auto& raw = rawNames[(size_t) i];
-        const auto* name = static_cast<const char*> (raw.getData());
+        if (entry.isSymbolicLink || ! isSafeEntryName (entry.name.data(), entry.name.size()))
+            return ImportResult::unreadable;
 
-        if (entry == nullptr || entry->isSymbolicLink || entry->uncompressedSize < 0
-            || ! isSafeEntryName (name, raw.getSize())
-            || entry->filename != juce::String::fromUTF8 (name, (int) raw.getSize()))
-            return false;
+        // Read and checked all the same, but never written.
+        bytes += entry.size;
 
-        declared += entry->uncompressedSize;
-
-        if (declared > limits.maxExtractedBytes)
-            return false;
-    }
-
-    // Sizes in the directory can lie: the bytes actually written count as well.
-    auto budget = limits.maxExtractedBytes;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto& name = zip.getEntry (i)->filename;
-        const auto file = target.getChildFile (name);
-
-        if (! file.isAChildOf (target))
-            return false;
-
-        if (name.endsWithChar ('/'))
-        {
-            if (file.createDirectory().failed())
-                return false;
-
+        if (isLockEntry (entry.name))
             continue;
+
+        const auto paths = pathsOf (entry.name);
+        tooLarge = tooLarge || (int) paths.size() > limits.maxDepth;
+        folders.insert (paths.begin(), paths.end() - 1);
+        (entry.isFolder() ? folders : files).insert (paths.back());
+    }
+
+    for (const auto& file : files)
+        if (folders.count (file) != 0)
+            return ImportResult::unreadable;   // a file where a folder must be
+
+    if (tooLarge || bytes > limits.maxExtractedBytes || (juce::int64) (files.size() + folders.size()) > limits.maxEntries)
+        return ImportResult::tooLarge;
+
+    return files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
+}
+
+LocalDataStore::ImportResult LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target) const
+{
+    const auto ignore = [] (const void*, size_t) { return true; };
+
+    for (const auto& entry : package.getEntries())
+    {
+        const auto paths = pathsOf (entry.name);
+        LocalDataPackageReader::CopyResult copied;
+
+        if (isLockEntry (entry.name))
+        {
+            copied = package.copyEntry (entry, ignore, {});
+        }
+        else
+        {
+            for (size_t i = 0; i + 1 < paths.size(); ++i)
+                if (! makeFolder (target.getChildFile (juce::String::fromUTF8 (paths[i].data(), (int) paths[i].size()))))
+                    return ImportResult::unreadable;
+
+            const auto file = target.getChildFile (juce::String::fromUTF8 (paths.back().data(), (int) paths.back().size()));
+
+            if (entry.isFolder())
+            {
+                if (! makeFolder (file))
+                    return ImportResult::unreadable;
+
+                copied = package.copyEntry (entry, ignore, {});
+            }
+            else
+            {
+                ExtractedFile out (file);
+
+                if (! out.isOpen())
+                    return ImportResult::unreadable;
+
+                copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); }, {});
+
+                if (copied == LocalDataPackageReader::CopyResult::ok && ! out.close())
+                    return ImportResult::unreadable;
+            }
         }
 
-        if (file.getParentDirectory().createDirectory().failed() || file.isDirectory())
-            return false;
-
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-
-        if (in == nullptr || ! writeStreamToFile (*in, file, budget))
-            return false;
+        if (copied != LocalDataPackageReader::CopyResult::ok)
+            return ImportResult::unreadable;
     }
 
-    return true;
+    return ImportResult::done;
 }
 
 LocalDataStore::ImportResult LocalDataStore::replaceMakerFolder (const juce::File& staging) const
@@ -354,16 +358,30 @@ LocalDataStore::ImportResult LocalDataStore::importFrom (const juce::File& zipFi
 {
     removeStaleScratchFolder();
 
+    juce::FileInputStream in (zipFile);
+
+    if (! in.openedOk())
+        return ImportResult::unreadable;
+
+    LocalDataPackageReader package (in);
+    auto result = checkPackage (package);
+
+    if (result != ImportResult::done)
+        return result;
+
     const auto staging = createScratchFolder();
 
     if (staging == juce::File())
         return ImportResult::replaceFailed;
 
-    auto result = ImportResult::unreadable;
+    result = extract (package, staging);
 
-    if (extractSafely (zipFile, staging))
-        result = staging.getChildFile (settingsFileName).existsAsFile() ? replaceMakerFolder (staging)
-                                                                        : ImportResult::invalidPackage;
+    // The new folder comes with its own lock file: writers waiting for the lock find it.
+    if (result == ImportResult::done && staging.getChildFile (params::MakerFolderLock::fileName).create().failed())
+        result = ImportResult::unreadable;
+
+    if (result == ImportResult::done)
+        result = replaceMakerFolder (staging);
 
     // After a successful swap the staging folder is the maker folder and gone from here.
     if (staging.exists())

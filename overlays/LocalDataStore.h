@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalDataPackageReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -8,11 +10,16 @@ namespace quelmont
 {
 
 //==============================================================================
-/** What an imported package may hold at most; larger ones are refused unread. */
+/** What an imported package may hold at most; larger ones are refused before anything
+    is written. */
 struct LocalDataLimits
 {
+    /** Files and folders, the folders a path implies included. */
     int maxEntries = 10000;
+    /** All files together, extracted. */
     juce::int64 maxExtractedBytes = juce::int64 { 256 } << 20;
+    /** Names in one path, the file's own included: "a/b/c.txt" is 3 deep. */
+    int maxDepth = 16;
 };
 
 //==============================================================================
@@ -23,8 +30,10 @@ struct LocalDataLimits
 
     A package is valid when it has a file "global.conf" at its top level. Nothing is
     ever written outside the application-data folder: an import checks every entry
-    name before it extracts anything, extracts into a scratch folder of its own and
-    only then swaps the folders, undoing the swap when a step of it fails. Other
+    name and the limits before it extracts anything, checks every entry's data (size
+    and CRC-32) as it extracts into a scratch folder of its own, and only then swaps
+    the folders, undoing the swap when a step of it fails. The lock file ".lock" is
+    never taken from a package. Other
     processes may work on the same folders; every scratch folder is unique to its
     operation and removed when it ends. Any thread, one operation per object at a time.
 */
@@ -44,6 +53,8 @@ public:
     /** Holds the maker folder as it was before the last import. */
     juce::File getPreviousFolder() const    { return base.getChildFile (juce::String (makerName) + ".old"); }
 
+    const LocalDataLimits& getLimits() const noexcept      { return limits; }
+
     /** Whether the maker folder holds "global.conf". */
     bool hasLocalData() const;
 
@@ -59,8 +70,9 @@ public:
     enum class ImportResult
     {
         done,
-        unreadable,       // not extracted: unsafe or broken entries, or over the limits
-        invalidPackage,   // extracted, but without "global.conf"
+        unreadable,       // not extracted: unsafe names, or a broken directory or data
+        tooLarge,         // over the limits; nothing was extracted
+        invalidPackage,   // no "global.conf" at the top level
         replaceFailed     // the folders could not be swapped; both are as they were
     };
 
@@ -75,8 +87,8 @@ public:
     //==============================================================================
     /** Whether a zip entry's raw name may be extracted: a relative path of UTF-8 names
         separated by "/", without empty, "." or ".." parts, backslashes, colons or NUL,
-        and without Windows device names or names ending in a dot or space. A directory
-        entry ends with one "/". */
+        and without Windows device names, names ending in a dot or space or names longer
+        than 255 bytes. A directory entry ends with one "/". */
     static bool isSafeEntryName (const char* name, size_t numBytes);
 
     static constexpr const char* makerName = "Corvanel";
@@ -85,7 +97,10 @@ private:
     /** A new, empty scratch folder for one operation; a default File when none could be made. */
     juce::File createScratchFolder() const;
     void removeStaleScratchFolder() const;
-    bool extractSafely (const juce::File& zipFile, const juce::File& target) const;
+    /** The directory, the names, the limits and "global.conf", before anything is written. */
+    ImportResult checkPackage (LocalDataPackageReader&) const;
+    /** Every entry into the scratch folder, its data checked as it goes. */
+    ImportResult extract (LocalDataPackageReader&, const juce::File& target) const;
     ImportResult replaceMakerFolder (const juce::File& staging) const;
     juce::Array<juce::File> collectFiles() const;
 

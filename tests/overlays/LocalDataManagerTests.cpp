@@ -67,9 +67,7 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     dialogs.choose (package);
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
 
-    auto expected = before;
-    expected.erase (".lock");
-    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
 }
 
 TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfterBoth)

@@ -2,6 +2,7 @@
 #include "../params/TemporaryHome.h"
 
 #include "overlays/LocalDataStore.h"
+#include "params/SettingsFile.h"
 
 #include <thread>
 
@@ -78,14 +79,15 @@ TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
 
     ASSERT_EQ (store().importFrom (package), Result::done);
 
-    EXPECT_EQ (snapshotOf (makerFolder()), withoutLock (before));
+    // The lock file is not exported; the new folder has one of its own, empty as ever.
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
 TEST_F (LocalData, ImportKeepsTheFolderAsItWasInTheOldFolderAndReplacesAnOlderCopy)
 {
     fillMakerFolder (makerFolder());
-    const auto exported = withoutLock (snapshotOf (makerFolder()));
+    const auto exported = snapshotOf (makerFolder());
     const auto package = zipFile ("backup.zip");
     ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
 
@@ -173,12 +175,13 @@ TEST_F (LocalData, MissingMakerFolderIsCreatedByTheImport)
 //==============================================================================
 struct HostileCase
 {
-    HostileCase (const char* n, std::vector<RawZipWriter::Entry> e, LocalDataLimits l = {})
-        : name (n), entries (std::move (e)), limits (l) {}
+    HostileCase (const char* n, std::vector<RawZipWriter::Entry> e, LocalDataLimits l = {}, Result r = Result::unreadable)
+        : name (n), entries (std::move (e)), limits (l), expected (r) {}
 
     const char* name;
     std::vector<RawZipWriter::Entry> entries;
     LocalDataLimits limits;
+    Result expected;
 };
 
 void PrintTo (const HostileCase& c, std::ostream* os)     { *os << c.name; }
@@ -194,14 +197,17 @@ TEST_P (HostilePackage, IsRefusedAndWritesNothing)
     const auto package = writeZip ("hostile.zip", entries);
     const auto outsideBefore = snapshotOf (home);
 
-    EXPECT_EQ (store (GetParam().limits).importFrom (package), Result::unreadable);
+    EXPECT_EQ (store (GetParam().limits).importFrom (package), GetParam().expected);
 
     EXPECT_EQ (snapshotOf (makerFolder()), before);
     EXPECT_EQ (snapshotOf (home), outsideBefore);
+    EXPECT_FALSE (store().getPreviousFolder().exists());
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-const LocalDataLimits small { 4, 1000 };
+const LocalDataLimits small { 4, 1000, 16 };
+using Damage = RawZipWriter::Damage;
+using Entry = RawZipWriter::Entry;
 
 INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
     HostileCase { "parent", { { "../evil.txt", "x" } } },
@@ -219,13 +225,80 @@ INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
     HostileCase { "windowsDevice", { { "sub/aux.conf", "x" } } },
     HostileCase { "symbolicLink", { { "link", "/etc", true } } },
     HostileCase { "linkThenThrough", { { "sub", "..", true }, { "sub/evil.txt", "x" } } },
-    HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } }));
+    HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } },
+    HostileCase { "folderOverFile", { { "a", "x" }, { "a/", "" } } },
+    HostileCase { "nameTooLong", { { std::string (256, 'n'), "x" } } }));
 
+// Folders take room too: each one counts as an entry, and paths are not deeper than the limit.
 INSTANTIATE_TEST_SUITE_P (Bombs, HostilePackage, ::testing::Values (
-    HostileCase { "tooManyEntries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, small },
-    HostileCase { "declaredTooLarge", { { "big.bin", "x", false, 5000 } }, small },
-    HostileCase { "tooLargeTogether", { { "a.bin", std::string (600, 'a') }, { "b.bin", std::string (600, 'b') } }, small },
+    HostileCase { "tooManyEntries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, small, Result::tooLarge },
+    HostileCase { "impliedFoldersCount", { { "a/b/c/d.txt", "" } }, small, Result::tooLarge },
+    HostileCase { "folderEntriesCount", { { "a/", "" }, { "b/", "" }, { "c/", "" }, { "d/", "" } }, small, Result::tooLarge },
+    HostileCase { "tooDeep", { { "a/b/c/d.txt", "" } }, LocalDataLimits { 100, 1000, 3 }, Result::tooLarge },
+    HostileCase { "deeperThanSixteen", { { std::string ("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q.txt"), "" } }, {}, Result::tooLarge },
+    HostileCase { "declaredTooLarge", { Entry { "big.bin", std::string (5000, 'b') }.deflated() }, small, Result::tooLarge },
+    HostileCase { "tooLargeTogether", { { "a.bin", std::string (600, 'a') }, { "b.bin", std::string (600, 'b') } }, small,
+                  Result::tooLarge },
     HostileCase { "sizeUnderstated", { { "liar.bin", std::string (5000, 'z'), false, 10 } }, small }));
+
+// Every entry's data is checked before the folders are swapped.
+INSTANTIATE_TEST_SUITE_P (Damaged, HostilePackage, ::testing::Values (
+    HostileCase { "wrongCrcStored", { Entry { "a.txt", "some text" }.damaged (Damage::wrongCrc) } },
+    HostileCase { "wrongCrcDeflated", { Entry { "a.txt", std::string (3000, 'd') }.deflated().damaged (Damage::wrongCrc) } },
+    HostileCase { "localHeaderSignature", { Entry { "a.txt", "some text" }.damaged (Damage::localSignature) } },
+    HostileCase { "localSizeDiffers", { Entry { "a.txt", "some text" }.damaged (Damage::localSizeDiffers) } },
+    HostileCase { "storedSizesLie", { Entry { "a.bin", std::string (24000, 's'), false, 10 }.damaged (Damage::bothSizesLie) } },
+    HostileCase { "cutDeflateStream",
+                  { Entry { "a.txt", std::string (4000, 'c') + std::string (4000, 'x') }.deflated().damaged (Damage::cutDeflateStream) } },
+    HostileCase { "corruptDeflateStream", { Entry { "a.txt", std::string (4000, 'r') }.deflated().damaged (Damage::corruptDeflateStream) } },
+    HostileCase { "damagedLockEntry", { Entry { ".lock", "locked" }.damaged (Damage::wrongCrc) } },
+    HostileCase { "damagedLastEntry", { { "a.txt", "fine" }, Entry { "b.txt", "broken" }.damaged (Damage::wrongCrc) } }));
+
+TEST_F (LocalData, DeflatedPackagesAreExtractedByteForByte)
+{
+    juce::Random random (11);
+    std::string binary;
+
+    for (int i = 0; i < 20000; ++i)
+        binary.push_back ((char) random.nextInt (256));
+
+    const auto package = writeZip ("deflated.zip", { Entry { "global.conf", settingsText }.deflated(),
+                                                     Entry { "sub/binary.bin", binary }.deflated(),
+                                                     Entry { "sub/empty.txt", {} }.deflated(),
+                                                     { "stored.txt", "stored" } });
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    const FolderSnapshot expected { { "global.conf", settingsText }, { "sub/binary.bin", binary }, { "sub/empty.txt", {} },
+                                    { "stored.txt", "stored" }, { ".lock", {} } };
+    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+}
+
+TEST_F (LocalData, LockFileAndFolderOfAPackageAreNeverTaken)
+{
+    fillMakerFolder (makerFolder());
+    const auto package = writeZip ("lock.zip", { { "global.conf", settingsText }, { ".lock", "not empty" }, { ".lock/", {} },
+                                                 { ".lock/inside.txt", "x" }, { "sub/.lock", "another product's" } });
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    const FolderSnapshot expected { { "global.conf", settingsText }, { ".lock", {} }, { "sub/.lock", "another product's" } };
+    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+
+    quelmont::params::ProductSettings settings ("NVQ Quelmont.conf");
+    EXPECT_TRUE (settings.writeSetting ("ui_scale", "scale", "1.5"));
+}
+
+TEST_F (LocalData, PaddingBeforeTheEndRecordIsNeverRead)
+{
+    const auto package = zipFile ("padded.zip");
+    ASSERT_TRUE (RawZipWriter::writeWithPadding (package, { { "global.conf", settingsText }, { "a.txt", "a" } },
+                                                 juce::int64 { 1 } << 30));
+
+    ASSERT_EQ (store().importFrom (package), Result::done);
+
+    EXPECT_EQ (makerFolder().getChildFile ("a.txt").loadFileAsString(), "a");
+}
 
 //==============================================================================
 TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
@@ -238,7 +311,7 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
 
     ASSERT_EQ (store().importFrom (package), Result::done);
 
-    EXPECT_EQ (snapshotOf (makerFolder()).size(), 1u);
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
     EXPECT_TRUE (scratchFolders().isEmpty());
 
     writeFile (stale.getChildFile ("junk.txt"), "again");
@@ -301,7 +374,7 @@ TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
         first.join();
         second.join();
 
-        const auto result = snapshotOf (makerFolder());
+        const auto result = withoutLock (snapshotOf (makerFolder()));
         ASSERT_EQ (result.size(), 21u);
         const juce::String which (result.at ("global.conf"));
         ASSERT_TRUE (which == "A" || which == "B");
@@ -325,7 +398,8 @@ TEST_F (LocalData, EntryNamesAreCheckedByTheirRawBytes)
         { "global.conf", true }, { "sub/file.xml", true }, { "sub/", true }, { "a b/\xc3\xa9.conf", true },
         { "sub//", false }, { "/", false }, { "a/./b", false }, { "a:b", false }, { std::string ("a\0b", 3), false },
         { "sub/NUL.txt", false }, { "con", false }, { "LPT1/x", false }, { "trailing.", false }, { "space ", false },
-        { "CONSOLE.txt", true }, { ".lock", true },
+        { "CONSOLE.txt", true }, { ".lock", true }, { std::string (255, 'n'), true }, { std::string (256, 'n'), false },
+        { "sub/" + std::string (255, 'n') + "/x", true },
     };
 
     for (const auto& c : cases)
