@@ -60,12 +60,16 @@ void LocalDataManager::importZip()
         if (self == nullptr || package == juce::File())
             return;
 
-        switch (self->store.importFrom (package))
+        const auto outcome = self->store.importFrom (package);
+
+        switch (outcome.result)
         {
             case LocalDataStore::ImportResult::done:
                 self->showResult ("Local data import complete",
-                                  "The local data package has been imported. Note that the previous local data can be "
-                                  "recovered by clicking the \"revert\" button.");
+                                  outcome.previousData == juce::File()
+                                      ? juce::String ("The local data package has been imported.")
+                                      : "The local data package has been imported. The previous local data is kept in the folder \""
+                                            + outcome.previousData.getFileName() + "\":\n" + outcome.previousData.getFullPathName());
                 break;
             case LocalDataStore::ImportResult::unreadable:
                 self->showResult ("Opening file failed", "Failed to unzip the provided file.");
@@ -86,7 +90,7 @@ void LocalDataManager::importZip()
                 break;
             case LocalDataStore::ImportResult::replaceFailed:
                 self->showResult ("Local data import failed",
-                                  "The local data could not be replaced. The previous local data is unchanged.");
+                                  "The local data could not be replaced (" + outcome.reason + "). The previous local data is unchanged.");
                 break;
         }
     });

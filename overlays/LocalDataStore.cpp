@@ -4,6 +4,8 @@
 #include "params/SafeXml.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -106,11 +108,25 @@ namespace
 }
 
 //==============================================================================
-LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, Mover m)
-    : base (std::move (applicationDataFolder)), limits (l), move (std::move (m))
+LocalDataStore::FolderMoves LocalDataStore::FolderMoves::system()
 {
-    if (! move)
-        move = [] (const juce::File& from, const juce::File& to) { return ! to.exists() && from.moveFileTo (to); };
+    const auto rename = [] (const juce::File& from, const juce::File& to, unsigned int flags)
+    {
+        if (::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), flags) == 0)
+            return juce::Result::ok();
+
+        // Some file systems (network shares among them) cannot do either in one step.
+        return juce::Result::fail (errno == EINVAL ? juce::String ("the file system cannot swap folders in one step")
+                                                   : juce::String (std::strerror (errno)));
+    };
+
+    return { [rename] (const juce::File& from, const juce::File& to) { return rename (from, to, RENAME_NOREPLACE); },
+             [rename] (const juce::File& a, const juce::File& b) { return rename (a, b, RENAME_EXCHANGE); } };
+}
+
+LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m)
+    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m))
+{
 }
 
 LocalDataStore LocalDataStore::forCurrentUser()
@@ -311,83 +327,121 @@ LocalDataStore::ImportResult LocalDataStore::extract (LocalDataPackageReader& pa
     return ImportResult::done;
 }
 
-LocalDataStore::ImportResult LocalDataStore::replaceMakerFolder (const juce::File& staging) const
+LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging) const
 {
     const auto maker = getMakerFolder(), previous = getPreviousFolder();
+    ImportOutcome outcome;
+    outcome.result = ImportResult::replaceFailed;
 
-    if (! maker.exists())
-        return move (staging, maker) ? ImportResult::done : ImportResult::replaceFailed;
+    if (! maker.isDirectory())
+        maker.createDirectory();
 
     // The older copy is kept aside until the new folder is in place.
     juce::File setAside;
 
-    if (previous.exists())
-    {
-        setAside = base.getChildFile (previous.getFileName() + "." + juce::Uuid().toString());
-
-        if (! move (previous, setAside))
-            return ImportResult::replaceFailed;
-    }
-
     const auto restoreSetAside = [&]
     {
-        if (setAside != juce::File())
-            move (setAside, previous);
+        if (setAside != juce::File() && moves.move (setAside, previous).wasOk())
+            setAside = juce::File();
     };
 
-    if (! move (maker, previous))
     {
-        restoreSetAside();
-        return ImportResult::replaceFailed;
-    }
+        // Writers wait for it as ever; one that waited on the lock file swapped out
+        // with the old folder locks the new folder's own instead.
+        const params::MakerFolderLock lock (maker);
 
-    if (! move (staging, maker))
-    {
-        move (previous, maker);
-        restoreSetAside();
-        return ImportResult::replaceFailed;
+        if (! lock.isLocked())
+        {
+            outcome.reason = "another program keeps the local data locked";
+            return outcome;
+        }
+
+        auto held = maker.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+        held.removeIf ([] (const juce::File& f) { return f.getFileName() == params::MakerFolderLock::fileName; });
+        const auto hadData = ! held.isEmpty();
+
+        if (hadData && previous.exists())
+        {
+            setAside = base.getChildFile (previous.getFileName() + "." + juce::Uuid().toString());
+
+            if (const auto r = moves.move (previous, setAside); r.failed())
+            {
+                outcome.reason = r.getErrorMessage();
+                return outcome;
+            }
+        }
+
+        if (const auto r = moves.exchange (staging, maker); r.failed())
+        {
+            restoreSetAside();
+            outcome.reason = r.getErrorMessage();
+            return outcome;
+        }
+
+        // The old folder now lies where the new one was made.
+        if (hadData)
+        {
+            if (const auto r = moves.move (staging, previous); r.failed())
+            {
+                if (moves.exchange (staging, maker).wasOk())
+                {
+                    restoreSetAside();
+                    outcome.reason = r.getErrorMessage();
+                    return outcome;
+                }
+
+                // Neither way on: the new data stays, and the old one where it is.
+                restoreSetAside();
+                outcome.previousData = staging;
+            }
+            else
+            {
+                outcome.previousData = previous;
+            }
+        }
+
+        outcome.result = ImportResult::done;
     }
 
     if (setAside != juce::File())
         setAside.deleteRecursively (false);
 
-    return ImportResult::done;
+    return outcome;
 }
 
-LocalDataStore::ImportResult LocalDataStore::importFrom (const juce::File& zipFile) const
+LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile) const
 {
     removeStaleScratchFolder();
 
+    const auto refused = [] (ImportResult r) { ImportOutcome o; o.result = r; return o; };
     juce::FileInputStream in (zipFile);
 
     if (! in.openedOk())
-        return ImportResult::unreadable;
+        return refused (ImportResult::unreadable);
 
     LocalDataPackageReader package (in);
-    auto result = checkPackage (package);
 
-    if (result != ImportResult::done)
-        return result;
+    if (const auto checked = checkPackage (package); checked != ImportResult::done)
+        return refused (checked);
 
     const auto staging = createScratchFolder();
 
     if (staging == juce::File())
-        return ImportResult::replaceFailed;
+        return refused (ImportResult::replaceFailed);
 
-    result = extract (package, staging);
+    auto extracted = extract (package, staging);
 
     // The new folder comes with its own lock file: writers waiting for the lock find it.
-    if (result == ImportResult::done && staging.getChildFile (params::MakerFolderLock::fileName).create().failed())
-        result = ImportResult::unreadable;
+    if (extracted == ImportResult::done && staging.getChildFile (params::MakerFolderLock::fileName).create().failed())
+        extracted = ImportResult::unreadable;
 
-    if (result == ImportResult::done)
-        result = replaceMakerFolder (staging);
+    const auto outcome = extracted == ImportResult::done ? replaceMakerFolder (staging) : refused (extracted);
 
-    // After a successful swap the staging folder is the maker folder and gone from here.
-    if (staging.exists())
+    // Swapped in, the staging folder holds what the maker folder held when it held nothing.
+    if (staging.exists() && staging != outcome.previousData)
         staging.deleteRecursively (false);
 
-    return result;
+    return outcome;
 }
 
 } // namespace quelmont

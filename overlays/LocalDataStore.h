@@ -33,18 +33,27 @@ struct LocalDataLimits
     name and the limits before it extracts anything, checks every entry's data (size
     and CRC-32) as it extracts into a scratch folder of its own, and only then swaps
     the folders, undoing the swap when a step of it fails. The lock file ".lock" is
-    never taken from a package. Other
-    processes may work on the same folders; every scratch folder is unique to its
-    operation and removed when it ends. Any thread, one operation per object at a time.
+    never taken from a package. Other processes may work on the same folders; every
+    scratch folder is unique to its operation and removed when it ends. Any thread,
+    one operation per object at a time.
 */
 class LocalDataStore
 {
 public:
-    /** Moves a file or folder; tests put a failing one in place. */
-    using Mover = std::function<bool (const juce::File& from, const juce::File& to)>;
+    /** The renames an import swaps the folders with; tests put failing ones in place. */
+    struct FolderMoves
+    {
+        /** Renames from to to in one step; fails when to exists. */
+        std::function<juce::Result (const juce::File& from, const juce::File& to)> move;
+        /** Swaps two existing folders in one step. */
+        std::function<juce::Result (const juce::File& a, const juce::File& b)> exchange;
+
+        /** The system's: renameat2() without replacing, and exchanging. */
+        static FolderMoves system();
+    };
 
     /** Works on the maker folder inside the given application-data folder. */
-    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, Mover = {});
+    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, FolderMoves = FolderMoves::system());
 
     /** The store of the current user's application data. */
     static LocalDataStore forCurrentUser();
@@ -76,10 +85,22 @@ public:
         replaceFailed     // the folders could not be swapped; both are as they were
     };
 
-    /** Replaces the maker folder by the package's content. The folder as it was goes to
+    struct ImportOutcome
+    {
+        ImportResult result = ImportResult::unreadable;
+        /** done: where the maker folder as it was before now lies, normally "Corvanel.old";
+            none when it held no data, and then "Corvanel.old" was left as it was. */
+        juce::File previousData;
+        /** replaceFailed: the system's reason. */
+        juce::String reason;
+    };
+
+    /** Replaces the maker folder by the package's content, all in one step under the
+        maker-folder lock, the new folder's own lock file included: other processes see
+        the old folder or the new one, never a mix. The folder as it was goes to
         "Corvanel.old", whose previous content is removed only once the new folder is
         in place. */
-    ImportResult importFrom (const juce::File& zipFile) const;
+    ImportOutcome importFrom (const juce::File& zipFile) const;
 
     /** Deletes the maker folder with everything in it; false when some of it is left. */
     bool deleteAll() const;
@@ -101,12 +122,12 @@ private:
     ImportResult checkPackage (LocalDataPackageReader&) const;
     /** Every entry into the scratch folder, its data checked as it goes. */
     ImportResult extract (LocalDataPackageReader&, const juce::File& target) const;
-    ImportResult replaceMakerFolder (const juce::File& staging) const;
+    ImportOutcome replaceMakerFolder (const juce::File& staging) const;
     juce::Array<juce::File> collectFiles() const;
 
     juce::File base;
     LocalDataLimits limits;
-    Mover move;
+    FolderMoves moves;
 };
 
 } // namespace quelmont

@@ -66,8 +66,26 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     EXPECT_FALSE (dialogs.choosers[0].forSaving);
     dialogs.choose (package);
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data package has been imported.");
 
     EXPECT_EQ (snapshotOf (makerFolder()), before);
+}
+
+TEST_F (LocalDataCommands, ImportCompleteNamesTheFolderThatKeepsThePreviousData)
+{
+    const auto before = snapshotOf (makerFolder());
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+
+    manager->importZip();
+    dialogs.choose (package);
+
+    const auto previous = makerFolder().getSiblingFile ("Corvanel.old");
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data package has been imported. The previous local data is kept in "
+                                             "the folder \"Corvanel.old\":\n" + previous.getFullPathName());
+    EXPECT_EQ (snapshotOf (previous), before);
 }
 
 TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfterBoth)

@@ -4,6 +4,7 @@
 #include "overlays/LocalDataStore.h"
 #include "params/SettingsFile.h"
 
+#include <set>
 #include <thread>
 
 using quelmont::LocalDataLimits;
@@ -27,9 +28,10 @@ namespace
             ASSERT_TRUE (appData.createDirectory().wasOk());
         }
 
-        LocalDataStore store (LocalDataLimits limits = {}, LocalDataStore::Mover mover = {}) const
+        LocalDataStore store (LocalDataLimits limits = {},
+                              LocalDataStore::FolderMoves moves = LocalDataStore::FolderMoves::system()) const
         {
-            return LocalDataStore (appData, limits, std::move (mover));
+            return LocalDataStore (appData, limits, std::move (moves));
         }
 
         juce::File zipFile (const juce::String& name) const     { return home.getChildFile (name); }
@@ -77,7 +79,7 @@ TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
     ASSERT_TRUE (store().deleteAll());
     EXPECT_FALSE (makerFolder().exists());
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     // The lock file is not exported; the new folder has one of its own, empty as ever.
     EXPECT_EQ (snapshotOf (makerFolder()), before);
@@ -96,7 +98,9 @@ TEST_F (LocalData, ImportKeepsTheFolderAsItWasInTheOldFolderAndReplacesAnOlderCo
     const auto changed = snapshotOf (makerFolder());
     writeFile (store().getPreviousFolder().getChildFile ("stale.txt"), "from an older import");
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    const auto outcome = store().importFrom (package);
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (outcome.previousData, store().getPreviousFolder());
 
     EXPECT_EQ (snapshotOf (makerFolder()), exported);
     EXPECT_EQ (snapshotOf (store().getPreviousFolder()), changed);
@@ -155,7 +159,7 @@ TEST_F (LocalData, PackageWithoutGlobalSettingsOrNoZipAtAllChangesNothing)
 
     for (const auto& package : { noSettings, nested, notAZip })
     {
-        EXPECT_EQ (store().importFrom (package), Result::invalidPackage) << package.getFileName();
+        EXPECT_EQ (store().importFrom (package).result, Result::invalidPackage) << package.getFileName();
         EXPECT_EQ (snapshotOf (makerFolder()), before);
         EXPECT_FALSE (store().getPreviousFolder().exists());
         EXPECT_TRUE (scratchFolders().isEmpty());
@@ -166,7 +170,7 @@ TEST_F (LocalData, MissingMakerFolderIsCreatedByTheImport)
 {
     const auto package = writeZip ("fresh.zip", { { "global.conf", settingsText }, { "sub/", {} }, { "sub/a.txt", "a" } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     EXPECT_EQ (makerFolder().getChildFile ("sub/a.txt").loadFileAsString(), "a");
     EXPECT_FALSE (store().getPreviousFolder().exists());
@@ -197,7 +201,7 @@ TEST_P (HostilePackage, IsRefusedAndWritesNothing)
     const auto package = writeZip ("hostile.zip", entries);
     const auto outsideBefore = snapshotOf (home);
 
-    EXPECT_EQ (store (GetParam().limits).importFrom (package), GetParam().expected);
+    EXPECT_EQ (store (GetParam().limits).importFrom (package).result, GetParam().expected);
 
     EXPECT_EQ (snapshotOf (makerFolder()), before);
     EXPECT_EQ (snapshotOf (home), outsideBefore);
@@ -267,7 +271,7 @@ TEST_F (LocalData, DeflatedPackagesAreExtractedByteForByte)
                                                      Entry { "sub/empty.txt", {} }.deflated(),
                                                      { "stored.txt", "stored" } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     const FolderSnapshot expected { { "global.conf", settingsText }, { "sub/binary.bin", binary }, { "sub/empty.txt", {} },
                                     { "stored.txt", "stored" }, { ".lock", {} } };
@@ -280,7 +284,7 @@ TEST_F (LocalData, LockFileAndFolderOfAPackageAreNeverTaken)
     const auto package = writeZip ("lock.zip", { { "global.conf", settingsText }, { ".lock", "not empty" }, { ".lock/", {} },
                                                  { ".lock/inside.txt", "x" }, { "sub/.lock", "another product's" } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     const FolderSnapshot expected { { "global.conf", settingsText }, { ".lock", {} }, { "sub/.lock", "another product's" } };
     EXPECT_EQ (snapshotOf (makerFolder()), expected);
@@ -295,7 +299,7 @@ TEST_F (LocalData, PaddingBeforeTheEndRecordIsNeverRead)
     ASSERT_TRUE (RawZipWriter::writeWithPadding (package, { { "global.conf", settingsText }, { "a.txt", "a" } },
                                                  juce::int64 { 1 } << 30));
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     EXPECT_EQ (makerFolder().getChildFile ("a.txt").loadFileAsString(), "a");
 }
@@ -309,7 +313,7 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     writeFile (stale.getChildFile ("junk.txt"), "from an interrupted import");
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
     EXPECT_TRUE (scratchFolders().isEmpty());
@@ -319,7 +323,22 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-struct FailingMove { const char* name; int failingCall; };
+/** The system's renames, failing as scripted: each call, move or exchange, counts once. */
+LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing)
+{
+    auto system = LocalDataStore::FolderMoves::system();
+
+    return { [&calls, failing, system] (const juce::File& from, const juce::File& to)
+             {
+                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.move (from, to);
+             },
+             [&calls, failing, system] (const juce::File& a, const juce::File& b)
+             {
+                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.exchange (a, b);
+             } };
+}
+
+struct FailingMove { const char* name; std::set<int> failingCalls; };
 
 void PrintTo (const FailingMove& c, std::ostream* os)     { *os << c.name; }
 
@@ -332,25 +351,54 @@ TEST_P (FailedSwap, LeavesBothFoldersAsTheyWere)
     const auto maker = snapshotOf (makerFolder());
     const auto previous = snapshotOf (store().getPreviousFolder());
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-
     int calls = 0;
-    const auto mover = [&calls] (const juce::File& from, const juce::File& to)
-    {
-        return ++calls != GetParam().failingCall && ! to.exists() && from.moveFileTo (to);
-    };
 
-    EXPECT_EQ (store ({}, mover).importFrom (package), Result::replaceFailed);
+    const auto outcome = store ({}, failingMoves (calls, GetParam().failingCalls)).importFrom (package);
 
+    EXPECT_EQ (outcome.result, Result::replaceFailed);
+    EXPECT_EQ (outcome.reason, "scripted");
     EXPECT_EQ (snapshotOf (makerFolder()), maker);
     EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
     EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
-// The moves in order: older copy aside, maker folder to the old one, new folder in.
+// In order: the older copy aside, the new folder exchanged with the maker folder, the
+// swapped-out folder to "Corvanel.old" (then the exchange back).
 INSTANTIATE_TEST_SUITE_P (Moves, FailedSwap, ::testing::Values (
-    FailingMove { "settingOlderCopyAside", 1 },
-    FailingMove { "makerToOld", 2 },
-    FailingMove { "newFolderIn", 3 }));
+    FailingMove { "settingOlderCopyAside", { 1 } },
+    FailingMove { "exchange", { 2 } },
+    FailingMove { "oldFolderToItsPlace", { 3 } }));
+
+TEST_F (LocalData, SwapThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
+{
+    fillMakerFolder (makerFolder());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto maker = snapshotOf (makerFolder());
+    const auto previous = snapshotOf (store().getPreviousFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    int calls = 0;
+
+    const auto outcome = store ({}, failingMoves (calls, { 3, 4 })).importFrom (package);
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
+    EXPECT_EQ (snapshotOf (outcome.previousData), maker);
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+}
+
+TEST_F (LocalData, FolderThatHeldNothingLeavesTheOldCopyAlone)
+{
+    ASSERT_TRUE (makerFolder().getChildFile (".lock").create().wasOk());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+
+    const auto outcome = store().importFrom (package);
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (outcome.previousData, juce::File());
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), (FolderSnapshot { { "older.txt", "older" } }));
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
 
 TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
 {
