@@ -88,6 +88,12 @@ void LocalDataManager::importZip()
                                   "The file doesn't appear to be a valid local data package. Only packages created "
                                   "via the export function can be imported.");
                 break;
+            case LocalDataStore::ImportResult::writeFailed:
+                self->showResult ("Local data import failed",
+                                  (outcome.diskFull ? "The disk is full: \"" + outcome.failedItem + "\" could not be written."
+                                                    : "\"" + outcome.failedItem + "\" could not be written (" + outcome.reason + ").")
+                                      + " The local data is unchanged.");
+                break;
             case LocalDataStore::ImportResult::replaceFailed:
                 self->showResult ("Local data import failed",
                                   "The local data could not be replaced (" + outcome.reason + "). The previous local data is unchanged.");

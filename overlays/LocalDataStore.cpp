@@ -31,7 +31,7 @@ namespace
             || devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
     }
 
-    // Longer names than a path of the deepest allowed is made of are refused unread.
+    // The longest name the file systems here take.
     constexpr int maxPartBytes = 255;
 
     /** The lock file, or anything below a folder of that name: never taken from a package. */
@@ -55,12 +55,13 @@ namespace
         return paths;
     }
 
-    /** One extracted file, opened never through a link. */
+    /** One extracted file, opened never through a link; error holds the errno of what failed. */
     class ExtractedFile
     {
     public:
         explicit ExtractedFile (const juce::File& file)
-            : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644))
+            : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)),
+              error (descriptor < 0 ? errno : 0)
         {
         }
 
@@ -81,7 +82,10 @@ namespace
                     continue;
 
                 if (n <= 0)
+                {
+                    error = n < 0 ? errno : EIO;
                     return false;
+                }
 
                 p += n;
                 size -= (size_t) n;
@@ -90,20 +94,46 @@ namespace
             return true;
         }
 
+        /** Some file systems report a full disk only here. */
         bool close()
         {
-            const auto ok = descriptor < 0 || ::close (descriptor) == 0;
+            if (descriptor < 0)
+                return true;
+
+            const auto ok = ::close (descriptor) == 0;
             descriptor = -1;
+
+            if (! ok)
+                error = errno;
+
             return ok;
         }
 
-    private:
-        int descriptor;
+        int descriptor, error;
     };
 
-    bool makeFolder (const juce::File& folder)
+    /** 0 when the folder is there now, else the errno of the failed mkdir(). */
+    int makeFolder (const juce::File& folder)
     {
-        return ::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0 || (errno == EEXIST && folder.isDirectory());
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
+            return 0;
+
+        return errno == EEXIST && folder.isDirectory() ? 0 : errno;
+    }
+
+    LocalDataStore::ImportOutcome writeFailure (const juce::String& item, int error)
+    {
+        LocalDataStore::ImportOutcome outcome;
+        outcome.result = LocalDataStore::ImportResult::writeFailed;
+        outcome.failedItem = item;
+        outcome.reason = std::strerror (error);
+        outcome.diskFull = error == ENOSPC || error == EDQUOT;
+        return outcome;
+    }
+
+    juce::String textOf (const std::string& utf8)
+    {
+        return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     }
 }
 
@@ -170,10 +200,12 @@ bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
 }
 
 //==============================================================================
-juce::File LocalDataStore::createScratchFolder() const
+juce::File LocalDataStore::createScratchFolder (int& error) const
 {
+    base.createDirectory();
     const auto folder = base.getChildFile (juce::String (staleScratchName) + "." + juce::Uuid().toString());
-    return ! folder.exists() && folder.createDirectory().wasOk() ? folder : juce::File();
+    error = folder.exists() ? EEXIST : makeFolder (folder);
+    return folder;
 }
 
 void LocalDataStore::removeStaleScratchFolder() const
@@ -278,13 +310,15 @@ LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReade
     return files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
 }
 
-LocalDataStore::ImportResult LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target) const
+LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target) const
 {
     const auto ignore = [] (const void*, size_t) { return true; };
+    ImportOutcome outcome;
 
     for (const auto& entry : package.getEntries())
     {
         const auto paths = pathsOf (entry.name);
+        const auto name = textOf (paths.back());
         LocalDataPackageReader::CopyResult copied;
 
         if (isLockEntry (entry.name))
@@ -294,15 +328,15 @@ LocalDataStore::ImportResult LocalDataStore::extract (LocalDataPackageReader& pa
         else
         {
             for (size_t i = 0; i + 1 < paths.size(); ++i)
-                if (! makeFolder (target.getChildFile (juce::String::fromUTF8 (paths[i].data(), (int) paths[i].size()))))
-                    return ImportResult::unreadable;
+                if (const auto error = makeFolder (target.getChildFile (textOf (paths[i]))))
+                    return writeFailure (textOf (paths[i]), error);
 
-            const auto file = target.getChildFile (juce::String::fromUTF8 (paths.back().data(), (int) paths.back().size()));
+            const auto file = target.getChildFile (name);
 
             if (entry.isFolder())
             {
-                if (! makeFolder (file))
-                    return ImportResult::unreadable;
+                if (const auto error = makeFolder (file))
+                    return writeFailure (name, error);
 
                 copied = package.copyEntry (entry, ignore, {});
             }
@@ -311,20 +345,28 @@ LocalDataStore::ImportResult LocalDataStore::extract (LocalDataPackageReader& pa
                 ExtractedFile out (file);
 
                 if (! out.isOpen())
-                    return ImportResult::unreadable;
+                    return writeFailure (name, out.error);
 
                 copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); }, {});
 
-                if (copied == LocalDataPackageReader::CopyResult::ok && ! out.close())
-                    return ImportResult::unreadable;
+                if (copied == LocalDataPackageReader::CopyResult::sinkFailed
+                     || (copied == LocalDataPackageReader::CopyResult::ok && ! out.close()))
+                    return writeFailure (name, out.error);
             }
         }
 
         if (copied != LocalDataPackageReader::CopyResult::ok)
-            return ImportResult::unreadable;
+            return outcome;   // unreadable
     }
 
-    return ImportResult::done;
+    // The new folder comes with its own lock file: writers waiting for the lock find it.
+    ExtractedFile lockFile (target.getChildFile (params::MakerFolderLock::fileName));
+
+    if (! lockFile.isOpen() || ! lockFile.close())
+        return writeFailure (params::MakerFolderLock::fileName, lockFile.error);
+
+    outcome.result = ImportResult::done;
+    return outcome;
 }
 
 LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging) const
@@ -424,18 +466,14 @@ LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipF
     if (const auto checked = checkPackage (package); checked != ImportResult::done)
         return refused (checked);
 
-    const auto staging = createScratchFolder();
+    int error = 0;
+    const auto staging = createScratchFolder (error);
 
-    if (staging == juce::File())
-        return refused (ImportResult::replaceFailed);
+    if (error != 0)
+        return writeFailure (staging.getFullPathName(), error);
 
-    auto extracted = extract (package, staging);
-
-    // The new folder comes with its own lock file: writers waiting for the lock find it.
-    if (extracted == ImportResult::done && staging.getChildFile (params::MakerFolderLock::fileName).create().failed())
-        extracted = ImportResult::unreadable;
-
-    const auto outcome = extracted == ImportResult::done ? replaceMakerFolder (staging) : refused (extracted);
+    const auto extracted = extract (package, staging);
+    const auto outcome = extracted.result == ImportResult::done ? replaceMakerFolder (staging) : extracted;
 
     // Swapped in, the staging folder holds what the maker folder held when it held nothing.
     if (staging.exists() && staging != outcome.previousData)

@@ -82,6 +82,7 @@ public:
         unreadable,       // not extracted: unsafe names, or a broken directory or data
         tooLarge,         // over the limits; nothing was extracted
         invalidPackage,   // no "global.conf" at the top level
+        writeFailed,      // a file or folder could not be extracted; nothing was changed
         replaceFailed     // the folders could not be swapped; both are as they were
     };
 
@@ -91,8 +92,13 @@ public:
         /** done: where the maker folder as it was before now lies, normally "Corvanel.old";
             none when it held no data, and then "Corvanel.old" was left as it was. */
         juce::File previousData;
-        /** replaceFailed: the system's reason. */
+        /** writeFailed: the file or folder, by its path in the package, or the scratch
+            folder by its full path. */
+        juce::String failedItem;
+        /** writeFailed, replaceFailed: the system's reason. */
         juce::String reason;
+        /** writeFailed: for want of room on the disk (or of the user's quota). */
+        bool diskFull = false;
     };
 
     /** Replaces the maker folder by the package's content, all in one step under the
@@ -115,13 +121,14 @@ public:
     static constexpr const char* makerName = "Corvanel";
 
 private:
-    /** A new, empty scratch folder for one operation; a default File when none could be made. */
-    juce::File createScratchFolder() const;
+    /** A new, empty scratch folder for one operation; error is the errno when it could
+        not be made. */
+    juce::File createScratchFolder (int& error) const;
     void removeStaleScratchFolder() const;
     /** The directory, the names, the limits and "global.conf", before anything is written. */
     ImportResult checkPackage (LocalDataPackageReader&) const;
     /** Every entry into the scratch folder, its data checked as it goes. */
-    ImportResult extract (LocalDataPackageReader&, const juce::File& target) const;
+    ImportOutcome extract (LocalDataPackageReader&, const juce::File& target) const;
     ImportOutcome replaceMakerFolder (const juce::File& staging) const;
     juce::Array<juce::File> collectFiles() const;
 

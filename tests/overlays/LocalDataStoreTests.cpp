@@ -4,8 +4,14 @@
 #include "overlays/LocalDataStore.h"
 #include "params/SettingsFile.h"
 
+#include <fcntl.h>
+#include <iostream>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using quelmont::LocalDataLimits;
 using quelmont::LocalDataStore;
@@ -303,6 +309,116 @@ TEST_F (LocalData, PaddingBeforeTheEndRecordIsNeverRead)
 
     EXPECT_EQ (makerFolder().getChildFile ("a.txt").loadFileAsString(), "a");
 }
+
+//==============================================================================
+namespace
+{
+    constexpr int noFileSystemHere = 77;
+
+    bool writeText (const char* path, const std::string& text)
+    {
+        const auto fd = ::open (path, O_WRONLY | O_CLOEXEC);
+        const auto ok = fd >= 0 && ::write (fd, text.data(), text.size()) == (ssize_t) text.size();
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return ok;
+    }
+
+    /** Runs part in a child process with a mount namespace of its own, in which a fresh
+        tmpfs mounted with the given options lies over folder; gives part's exit status,
+        or noFileSystemHere when this machine lets nobody mount one. */
+    int inSmallFileSystem (const juce::File& folder, const char* options, const std::function<int()>& part)
+    {
+        const auto uid = std::to_string (::getuid()), gid = std::to_string (::getgid());
+        const auto path = folder.getFullPathName().toStdString();
+        const auto pid = ::fork();
+
+        if (pid == 0)
+        {
+            // Without the right to mount here, a user namespace of its own may give it.
+            if (::unshare (CLONE_NEWNS) != 0
+                 && (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0 || ! writeText ("/proc/self/setgroups", "deny")
+                      || ! writeText ("/proc/self/uid_map", "0 " + uid + " 1") || ! writeText ("/proc/self/gid_map", "0 " + gid + " 1")))
+                ::_exit (noFileSystemHere);
+
+            if (::mount ("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                 || ::mount ("tmpfs", path.c_str(), "tmpfs", 0, options) != 0)
+                ::_exit (noFileSystemHere);
+
+            ::_exit (part());
+        }
+
+        int status = 0;
+        return pid > 0 && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
+    /** In the child: a complaint on stderr and a failing exit status. */
+    int complain (const juce::String& what)
+    {
+        std::cerr << what << std::endl;
+        return 1;
+    }
+}
+
+struct FailingDisk
+{
+    const char* name;
+    bool readOnly;
+    bool diskFull;
+    const char* failedItem;   // a part of it
+};
+
+void PrintTo (const FailingDisk& c, std::ostream* os)     { *os << c.name; }
+
+class WriteFailure : public LocalData, public ::testing::WithParamInterface<FailingDisk> {};
+
+// A real file system too small for the package, or one that cannot be written at all.
+TEST_P (WriteFailure, SaysWhatCouldNotBeWrittenAndChangesNothing)
+{
+    juce::Random random (5);
+    std::string big;
+
+    for (int i = 0; i < 1 << 20; ++i)
+        big.push_back ((char) random.nextInt (256));
+
+    const auto package = writeZip ("big.zip", { { "global.conf", settingsText }, { "big.bin", big } });
+    const auto c = GetParam();
+
+    const auto status = inSmallFileSystem (appData, "size=256k", [this, &package, &c]
+    {
+        writeFile (makerFolder().getChildFile ("global.conf"), "before");
+        writeFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), "before too");
+        const auto before = snapshotOf (makerFolder());
+
+        if (c.readOnly && ::mount (nullptr, appData.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return complain ("no read-only remount");
+
+        const auto outcome = store().importFrom (package);
+
+        if (outcome.result != Result::writeFailed)
+            return complain ("result " + juce::String ((int) outcome.result));
+
+        if (outcome.diskFull != c.diskFull || ! outcome.failedItem.contains (c.failedItem) || outcome.reason.isEmpty())
+            return complain ("said " + outcome.failedItem + ": " + outcome.reason);
+
+        if (snapshotOf (makerFolder()) != before || ! scratchFolders().isEmpty() || store().getPreviousFolder().exists())
+            return complain ("folders changed");
+
+        return 0;
+    });
+
+    if (status == noFileSystemHere)
+        GTEST_SKIP() << "no file system can be mounted here";
+
+    EXPECT_EQ (status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Disks, WriteFailure, ::testing::Values (
+    FailingDisk { "full", false, true, "big.bin" },
+    FailingDisk { "readOnly", true, false, "/.config/Corvanel.temp." }),
+    [] (const ::testing::TestParamInfo<FailingDisk>& c) { return std::string (c.param.name); });
 
 //==============================================================================
 TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
