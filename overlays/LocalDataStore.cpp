@@ -310,20 +310,27 @@ LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReade
     return files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
 }
 
-LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target) const
+LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target,
+                                                       const std::function<bool()>& shouldStop) const
 {
     const auto ignore = [] (const void*, size_t) { return true; };
     ImportOutcome outcome;
 
     for (const auto& entry : package.getEntries())
     {
+        if (shouldStop && shouldStop())
+        {
+            outcome.result = ImportResult::stopped;
+            return outcome;
+        }
+
         const auto paths = pathsOf (entry.name);
         const auto name = textOf (paths.back());
         LocalDataPackageReader::CopyResult copied;
 
         if (isLockEntry (entry.name))
         {
-            copied = package.copyEntry (entry, ignore, {});
+            copied = package.copyEntry (entry, ignore, shouldStop);
         }
         else
         {
@@ -338,7 +345,7 @@ LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& p
                 if (const auto error = makeFolder (file))
                     return writeFailure (name, error);
 
-                copied = package.copyEntry (entry, ignore, {});
+                copied = package.copyEntry (entry, ignore, shouldStop);
             }
             else
             {
@@ -347,7 +354,8 @@ LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& p
                 if (! out.isOpen())
                     return writeFailure (name, out.error);
 
-                copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); }, {});
+                copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); },
+                                            shouldStop);
 
                 if (copied == LocalDataPackageReader::CopyResult::sinkFailed
                      || (copied == LocalDataPackageReader::CopyResult::ok && ! out.close()))
@@ -355,8 +363,11 @@ LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& p
             }
         }
 
+        if (copied == LocalDataPackageReader::CopyResult::stopped)
+            outcome.result = ImportResult::stopped;
+
         if (copied != LocalDataPackageReader::CopyResult::ok)
-            return outcome;   // unreadable
+            return outcome;   // unreadable, or stopped
     }
 
     // The new folder comes with its own lock file: writers waiting for the lock find it.
@@ -369,7 +380,8 @@ LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& p
     return outcome;
 }
 
-LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging) const
+LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging,
+                                                                  const std::function<bool()>& shouldStop) const
 {
     const auto maker = getMakerFolder(), previous = getPreviousFolder();
     ImportOutcome outcome;
@@ -390,10 +402,13 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
     {
         // Writers wait for it as ever; one that waited on the lock file swapped out
         // with the old folder locks the new folder's own instead.
-        const params::MakerFolderLock lock (maker);
+        const params::MakerFolderLock lock (maker, shouldStop);
 
         if (! lock.isLocked())
         {
+            if (shouldStop && shouldStop())
+                outcome.result = ImportResult::stopped;
+
             outcome.reason = "another program keeps the local data locked";
             return outcome;
         }
@@ -451,7 +466,7 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
     return outcome;
 }
 
-LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile) const
+LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop) const
 {
     removeStaleScratchFolder();
 
@@ -472,8 +487,8 @@ LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipF
     if (error != 0)
         return writeFailure (staging.getFullPathName(), error);
 
-    const auto extracted = extract (package, staging);
-    const auto outcome = extracted.result == ImportResult::done ? replaceMakerFolder (staging) : extracted;
+    const auto extracted = extract (package, staging, shouldStop);
+    const auto outcome = extracted.result == ImportResult::done ? replaceMakerFolder (staging, shouldStop) : extracted;
 
     // Swapped in, the staging folder holds what the maker folder held when it held nothing.
     if (staging.exists() && staging != outcome.previousData)

@@ -83,7 +83,8 @@ public:
         tooLarge,         // over the limits; nothing was extracted
         invalidPackage,   // no "global.conf" at the top level
         writeFailed,      // a file or folder could not be extracted; nothing was changed
-        replaceFailed     // the folders could not be swapped; both are as they were
+        replaceFailed,    // the folders could not be swapped; both are as they were
+        stopped           // asked to stop before the swap began; nothing was changed
     };
 
     struct ImportOutcome
@@ -105,8 +106,9 @@ public:
         maker-folder lock, the new folder's own lock file included: other processes see
         the old folder or the new one, never a mix. The folder as it was goes to
         "Corvanel.old", whose previous content is removed only once the new folder is
-        in place. */
-    ImportOutcome importFrom (const juce::File& zipFile) const;
+        in place. shouldStop, when given, is asked between buffers and entries and while
+        the lock is busy; once the swap has begun it is finished. */
+    ImportOutcome importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop = {}) const;
 
     /** Deletes the maker folder with everything in it; false when some of it is left. */
     bool deleteAll() const;
@@ -128,8 +130,8 @@ private:
     /** The directory, the names, the limits and "global.conf", before anything is written. */
     ImportResult checkPackage (LocalDataPackageReader&) const;
     /** Every entry into the scratch folder, its data checked as it goes. */
-    ImportOutcome extract (LocalDataPackageReader&, const juce::File& target) const;
-    ImportOutcome replaceMakerFolder (const juce::File& staging) const;
+    ImportOutcome extract (LocalDataPackageReader&, const juce::File& target, const std::function<bool()>& shouldStop) const;
+    ImportOutcome replaceMakerFolder (const juce::File& staging, const std::function<bool()>& shouldStop) const;
     juce::Array<juce::File> collectFiles() const;
 
     juce::File base;

@@ -2,8 +2,10 @@
 #include "../params/TemporaryHome.h"
 
 #include "overlays/LocalDataStore.h"
+#include "params/MakerFolderLock.h"
 #include "params/SettingsFile.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <iostream>
 #include <sched.h>
@@ -419,6 +421,61 @@ INSTANTIATE_TEST_SUITE_P (Disks, WriteFailure, ::testing::Values (
     FailingDisk { "full", false, true, "big.bin" },
     FailingDisk { "readOnly", true, false, "/.config/Corvanel.temp." }),
     [] (const ::testing::TestParamInfo<FailingDisk>& c) { return std::string (c.param.name); });
+
+//==============================================================================
+TEST_F (LocalData, StoppedImportChangesNothingWhereverItStopped)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    std::vector<Entry> entries { { "global.conf", settingsText } };
+
+    for (int i = 0; i < 20; ++i)
+        entries.push_back ({ "file " + std::to_string (i), std::string (40000, (char) ('a' + i)) });
+
+    const auto package = writeZip ("many.zip", entries);
+
+    // Asked once before each entry and each buffer of its data.
+    for (const int answersBeforeStop : { 0, 1, 7, 50 })
+    {
+        int asked = 0;
+        const auto outcome = store().importFrom (package, [&asked, answersBeforeStop] { return asked++ >= answersBeforeStop; });
+
+        EXPECT_EQ (outcome.result, Result::stopped) << answersBeforeStop;
+        EXPECT_EQ (snapshotOf (makerFolder()), before);
+        EXPECT_TRUE (scratchFolders().isEmpty());
+        EXPECT_FALSE (store().getPreviousFolder().exists());
+    }
+}
+
+TEST_F (LocalData, ImportWaitingForTheLockStopsWhenAsked)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    std::atomic<bool> holding { false }, importEnded { false };
+
+    std::thread holder ([this, &holding, &importEnded]
+    {
+        const quelmont::params::MakerFolderLock lock (makerFolder());
+        holding = lock.isLocked();
+
+        while (! importEnded)
+            juce::Thread::sleep (1);
+    });
+
+    while (! holding)
+        juce::Thread::sleep (1);
+
+    // The few answers the extraction takes, then the lock's wait asks until told to stop.
+    int asked = 0;
+    const auto outcome = store().importFrom (package, [&asked] { return ++asked > 20; });
+    importEnded = true;
+    holder.join();
+
+    EXPECT_EQ (outcome.result, Result::stopped);
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
 
 //==============================================================================
 TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
