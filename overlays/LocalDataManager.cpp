@@ -79,20 +79,49 @@ void LocalDataManager::exportZip()
         if (self == nullptr || target == juce::File() || self->isImportRunning())
             return;
 
-        switch (self->store.exportTo (target))
-        {
-            case LocalDataStore::ExportResult::done:
-                self->showResult ("Local data export complete", "The local data package has been exported.");
-                break;
-            case LocalDataStore::ExportResult::noLocalData:
-                self->showResult ("Can't find local data", "Error: Invalid local data structure.");
-                break;
-            case LocalDataStore::ExportResult::writeFailed:
-                self->showResult ("Local data export failed",
-                                  "The local data package could not be written to\n" + target.getFullPathName());
-                break;
-        }
+        self->showExportOutcome (self->store.exportTo (target), target);
     });
+}
+
+void LocalDataManager::showExportOutcome (const LocalDataStore::ExportOutcome& outcome, const juce::File& target)
+{
+    switch (outcome.result)
+    {
+        case LocalDataStore::ExportResult::done:
+        {
+            juce::String message ("The local data package has been exported.");
+
+            if (! outcome.leftOut.empty())
+            {
+                // A long list would push the button off the screen.
+                constexpr size_t listed = 10;
+                message << "\n\nThese files were left out, as an import could not restore them:";
+
+                for (size_t i = 0; i < outcome.leftOut.size() && i < listed; ++i)
+                    message << "\n\"" << outcome.leftOut[i].path << "\": " << outcome.leftOut[i].reason;
+
+                if (outcome.leftOut.size() > listed)
+                    message << "\n... and " << (int) (outcome.leftOut.size() - listed) << " more";
+            }
+
+            showResult ("Local data export complete", message);
+            break;
+        }
+        case LocalDataStore::ExportResult::noLocalData:
+            showResult ("Can't find local data", "Error: Invalid local data structure.");
+            break;
+        case LocalDataStore::ExportResult::tooLarge:
+            showResult ("Local data export failed",
+                        "The local data holds more than a package may: at most " + juce::String (store.getLimits().maxEntries)
+                            + " files and folders and " + juce::String (store.getLimits().maxExtractedBytes >> 20)
+                            + " MB in all. Nothing was exported.");
+            break;
+        case LocalDataStore::ExportResult::writeFailed:
+            showResult ("Local data export failed",
+                        "The local data package could not be written to\n" + target.getFullPathName()
+                            + (outcome.reason.isNotEmpty() ? "\n(" + outcome.reason + ")" : juce::String()));
+            break;
+    }
 }
 
 void LocalDataManager::importZip()

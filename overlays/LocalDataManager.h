@@ -46,6 +46,7 @@ private:
     class ImportJob;
 
     void showResult (const juce::String& title, const juce::String& message);
+    void showExportOutcome (const LocalDataStore::ExportOutcome&, const juce::File& target);
     void startImport (const juce::File& package);
     void importFinished (const LocalDataStore::ImportOutcome&);
     void showImportOutcome (const LocalDataStore::ImportOutcome&);

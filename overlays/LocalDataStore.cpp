@@ -19,16 +19,14 @@ namespace
     constexpr const char* settingsFileName = "global.conf";
     constexpr const char* staleScratchName = "Corvanel.temp";
 
-    /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"),
-        and names it silently shortens by their trailing dots or spaces. */
+    /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"). */
     bool isWindowsDeviceName (const juce::String& part)
     {
         static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
                                                  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
                                                  "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
 
-        return part.endsWithChar ('.') || part.endsWithChar (' ')
-            || devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
+        return devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
     }
 
     // The longest name the file systems here take.
@@ -54,6 +52,26 @@ namespace
         paths.push_back (name.substr (0, end));
         return paths;
     }
+
+    /** Files and the folders their paths lie in, counted as an import counts them:
+        each folder takes room on the disk as a file does. */
+    struct Tally
+    {
+        void add (const std::vector<std::string>& paths, bool isFolder, juce::int64 size)
+        {
+            folders.insert (paths.begin(), paths.end() - 1);
+            (isFolder ? folders : files).insert (paths.back());
+            bytes += size;
+        }
+
+        bool exceeds (const LocalDataLimits& limits) const
+        {
+            return bytes > limits.maxExtractedBytes || (juce::int64) (files.size() + folders.size()) > limits.maxEntries;
+        }
+
+        std::set<std::string> files, folders;
+        juce::int64 bytes = 0;
+    };
 
     /** One extracted file, opened never through a link; error holds the errno of what failed. */
     class ExtractedFile
@@ -179,24 +197,43 @@ bool LocalDataStore::deleteAll() const
 //==============================================================================
 bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
 {
-    if (numBytes == 0 || name[0] == '/' || ! params::isStrictUtf8 (name, numBytes))
-        return false;
+    return whyNameIsRefused (name, numBytes).isEmpty();
+}
+
+juce::String LocalDataStore::whyNameIsRefused (const char* name, size_t numBytes)
+{
+    if (numBytes == 0 || name[0] == '/')
+        return "the path is not relative";
+
+    if (! params::isStrictUtf8 (name, numBytes))
+        return "the name is not UTF-8";
 
     // Backslashes would become separators on Windows, colons name drives and streams.
     for (size_t i = 0; i < numBytes; ++i)
         if (name[i] == '\0' || name[i] == '\\' || name[i] == ':')
-            return false;
+            return "the name holds \\, : or NUL, which Windows reads as folders or drives";
 
     const auto isDirectory = name[numBytes - 1] == '/';
     const auto parts = juce::StringArray::fromTokens (juce::String::fromUTF8 (name, (int) (isDirectory ? numBytes - 1 : numBytes)),
                                                       "/", {});
 
     for (const auto& part : parts)
-        if (part.isEmpty() || part == "." || part == ".." || isWindowsDeviceName (part)
-             || part.getNumBytesAsUTF8() > maxPartBytes)
-            return false;
+    {
+        if (part.isEmpty() || part == "." || part == "..")
+            return "the path has an empty, \".\" or \"..\" part";
 
-    return true;
+        if (isWindowsDeviceName (part))
+            return "\"" + part + "\" is a device name on Windows";
+
+        // Windows silently drops them, so the file would come back under another name.
+        if (part.endsWithChar ('.') || part.endsWithChar (' '))
+            return "the name ends with a dot or a space";
+
+        if (part.getNumBytesAsUTF8() > maxPartBytes)
+            return "a name is longer than 255 bytes";
+    }
+
+    return {};
 }
 
 //==============================================================================
@@ -235,34 +272,94 @@ juce::Array<juce::File> LocalDataStore::collectFiles() const
     return files;
 }
 
-LocalDataStore::ExportResult LocalDataStore::exportTo (const juce::File& zipFile) const
+juce::String LocalDataStore::whyFileIsLeftOut (const juce::File& file, const std::string& path) const
+{
+    if (auto reason = whyNameIsRefused (path.data(), path.size()); reason.isNotEmpty())
+        return reason;
+
+    if (isLockEntry (path))
+        return "the import keeps the place of the lock file \".lock\" for its own";
+
+    if ((int) pathsOf (path).size() > limits.maxDepth)
+        return "it lies more than " + juce::String (limits.maxDepth - 1) + " folders deep";
+
+    // A name that is no UTF-8 on the disk does not come back through JUCE's strings.
+    if (! file.existsAsFile() || ! juce::FileInputStream (file).openedOk())
+        return "it could not be read";
+
+    return {};
+}
+
+LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFile) const
 {
     removeStaleScratchFolder();
+    ExportOutcome outcome;
 
     if (! hasLocalData())
-        return ExportResult::noLocalData;
+    {
+        outcome.result = ExportResult::noLocalData;
+        return outcome;
+    }
 
+    // Only what an import takes back: the same names, depth and limits.
     const auto maker = getMakerFolder();
     juce::ZipFile::Builder builder;
+    Tally tally;
 
     for (const auto& file : collectFiles())
-        builder.addFile (file, 0, file.getRelativePathFrom (maker).replaceCharacter ('\\', '/'));
+    {
+        const auto relative = file.getRelativePathFrom (maker);
+        const auto path = relative.toStdString();
+
+        if (auto reason = whyFileIsLeftOut (file, path); reason.isNotEmpty())
+        {
+            outcome.leftOut.push_back ({ relative, reason });
+            continue;
+        }
+
+        tally.add (pathsOf (path), false, file.getSize());
+        builder.addFile (file, 0, relative);
+    }
+
+    if (tally.exceeds (limits))
+    {
+        outcome.result = ExportResult::tooLarge;
+        outcome.leftOut.clear();
+        return outcome;
+    }
+
+    outcome.result = ExportResult::writeFailed;
 
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     juce::TemporaryFile temporary (zipFile);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return ExportResult::writeFailed;
+        if (! out.openedOk())
+        {
+            outcome.reason = out.getStatus().getErrorMessage();
+            return outcome;
+        }
+
+        if (! builder.writeToStream (out, nullptr))
+        {
+            outcome.reason = "a file of the local data could not be read";
+            return outcome;
+        }
 
         out.flush();
 
         if (out.getStatus().failed())
-            return ExportResult::writeFailed;
+        {
+            outcome.reason = out.getStatus().getErrorMessage();
+            return outcome;
+        }
     }
 
-    return temporary.overwriteTargetFileWithTemporary() ? ExportResult::done : ExportResult::writeFailed;
+    if (temporary.overwriteTargetFileWithTemporary())
+        outcome.result = ExportResult::done;
+
+    return outcome;
 }
 
 //==============================================================================
@@ -278,10 +375,8 @@ LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReade
         case LocalDataPackageReader::Status::tooManyEntries:    return ImportResult::tooLarge;
     }
 
-    // Folders count as much as files: each one takes room on the disk.
-    std::set<std::string> files, folders;
-    juce::int64 bytes = 0;
-    auto tooLarge = false;
+    Tally tally;
+    auto tooDeep = false;
 
     for (const auto& entry : package.getEntries())
     {
@@ -289,25 +384,25 @@ LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReade
             return ImportResult::unreadable;
 
         // Read and checked all the same, but never written.
-        bytes += entry.size;
-
         if (isLockEntry (entry.name))
+        {
+            tally.bytes += entry.size;
             continue;
+        }
 
         const auto paths = pathsOf (entry.name);
-        tooLarge = tooLarge || (int) paths.size() > limits.maxDepth;
-        folders.insert (paths.begin(), paths.end() - 1);
-        (entry.isFolder() ? folders : files).insert (paths.back());
+        tooDeep = tooDeep || (int) paths.size() > limits.maxDepth;
+        tally.add (paths, entry.isFolder(), entry.size);
     }
 
-    for (const auto& file : files)
-        if (folders.count (file) != 0)
+    for (const auto& file : tally.files)
+        if (tally.folders.count (file) != 0)
             return ImportResult::unreadable;   // a file where a folder must be
 
-    if (tooLarge || bytes > limits.maxExtractedBytes || (juce::int64) (files.size() + folders.size()) > limits.maxEntries)
+    if (tooDeep || tally.exceeds (limits))
         return ImportResult::tooLarge;
 
-    return files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
+    return tally.files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
 }
 
 LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target,

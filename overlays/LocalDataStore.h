@@ -68,12 +68,31 @@ public:
     bool hasLocalData() const;
 
     //==============================================================================
-    enum class ExportResult { done, noLocalData, writeFailed };
+    enum class ExportResult
+    {
+        done,
+        noLocalData,   // no "global.conf"
+        tooLarge,      // more than an import takes; nothing was written
+        writeFailed    // the target is as it was
+    };
 
-    /** Writes every file of the maker folder, stored uncompressed under its path in it,
-        to the zip file; the lock file and symbolic links are left out. The target is
+    /** A file the export left out, by its path in the maker folder, and why. */
+    struct LeftOut { juce::String path, reason; };
+
+    struct ExportOutcome
+    {
+        ExportResult result = ExportResult::writeFailed;
+        /** done: the files that are not in the package. */
+        std::vector<LeftOut> leftOut;
+        /** writeFailed: the system's reason. */
+        juce::String reason;
+    };
+
+    /** Writes every file of the maker folder that an import takes back, stored
+        uncompressed under its path in it, to the zip file; the others are left out and
+        listed. The lock file and symbolic links are left out silently. The target is
         replaced only by a complete package. */
-    ExportResult exportTo (const juce::File& zipFile) const;
+    ExportOutcome exportTo (const juce::File& zipFile) const;
 
     //==============================================================================
     enum class ImportResult
@@ -120,6 +139,9 @@ public:
         than 255 bytes. A directory entry ends with one "/". */
     static bool isSafeEntryName (const char* name, size_t numBytes);
 
+    /** Why such a name is refused, in words for the user; empty when it is not. */
+    static juce::String whyNameIsRefused (const char* name, size_t numBytes);
+
     static constexpr const char* makerName = "Corvanel";
 
 private:
@@ -133,6 +155,8 @@ private:
     ImportOutcome extract (LocalDataPackageReader&, const juce::File& target, const std::function<bool()>& shouldStop) const;
     ImportOutcome replaceMakerFolder (const juce::File& staging, const std::function<bool()>& shouldStop) const;
     juce::Array<juce::File> collectFiles() const;
+    /** Why the export leaves out a file it found at path (UTF-8, relative); empty when it does not. */
+    juce::String whyFileIsLeftOut (const juce::File&, const std::string& path) const;
 
     juce::File base;
     LocalDataLimits limits;

@@ -204,6 +204,22 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
     EXPECT_EQ (snapshotOf (makerFolder()), before);
 }
 
+TEST_F (LocalDataCommands, ExportCompleteListsTheFilesItLeftOutAndWhy)
+{
+    writeFile (makerFolder().getChildFile ("Session: A.txt"), "x");
+    writeFile (makerFolder().getChildFile ("aux.txt"), "x");
+
+    manager->exportZip();
+    dialogs.choose (home.getChildFile ("backup.zip"));
+
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
+    const auto text = dialogs.messages.back().text;
+    EXPECT_TRUE (text.startsWith ("The local data package has been exported.\n\nThese files were left out, as an import "
+                                  "could not restore them:\n")) << text;
+    EXPECT_TRUE (text.contains ("\n\"Session: A.txt\": the name holds \\, : or NUL")) << text;
+    EXPECT_TRUE (text.contains ("\n\"aux.txt\": \"aux.txt\" is a device name on Windows")) << text;
+}
+
 TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfterBoth)
 {
     manager->deleteLocalData();

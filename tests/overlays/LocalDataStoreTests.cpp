@@ -83,7 +83,7 @@ TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
     const auto before = snapshotOf (makerFolder());
     const auto package = zipFile ("backup.zip");
 
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
     ASSERT_TRUE (store().deleteAll());
     EXPECT_FALSE (makerFolder().exists());
 
@@ -99,7 +99,7 @@ TEST_F (LocalData, ImportKeepsTheFolderAsItWasInTheOldFolderAndReplacesAnOlderCo
     fillMakerFolder (makerFolder());
     const auto exported = snapshotOf (makerFolder());
     const auto package = zipFile ("backup.zip");
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
 
     writeFile (makerFolder().getChildFile ("global.conf"), "changed");
     writeFile (makerFolder().getChildFile ("added.txt"), "added");
@@ -124,7 +124,7 @@ TEST_F (LocalData, ExportLeavesOutTheLockFileAndSymbolicLinks)
     ASSERT_TRUE (outside.createSymbolicLink (makerFolder().getChildFile ("linked folder"), true));
     const auto package = zipFile ("backup.zip");
 
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
 
     juce::ZipFile zip (package);
     juce::StringArray names;
@@ -141,7 +141,7 @@ TEST_F (LocalData, ExportWithoutGlobalSettingsIsRefused)
     writeFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), "<Corvanel/>");
     const auto package = zipFile ("backup.zip");
 
-    EXPECT_EQ (store().exportTo (package), LocalDataStore::ExportResult::noLocalData);
+    EXPECT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::noLocalData);
     EXPECT_FALSE (package.exists());
 }
 
@@ -150,9 +150,60 @@ TEST_F (LocalData, ExportThatCannotBeWrittenSaysSo)
     fillMakerFolder (makerFolder());
     writeFile (home.getChildFile ("not a folder"), "file");
 
-    EXPECT_EQ (store().exportTo (home.getChildFile ("not a folder/backup.zip")), LocalDataStore::ExportResult::writeFailed);
-    EXPECT_EQ (store().exportTo (home.getChildFile ("missing/backup.zip")), LocalDataStore::ExportResult::writeFailed);
+    EXPECT_EQ (store().exportTo (home.getChildFile ("not a folder/backup.zip")).result, LocalDataStore::ExportResult::writeFailed);
+    EXPECT_EQ (store().exportTo (home.getChildFile ("missing/backup.zip")).result, LocalDataStore::ExportResult::writeFailed);
     EXPECT_FALSE (home.getChildFile ("missing").exists());
+}
+
+TEST_F (LocalData, ExportWritesOnlyWhatAnImportRestoresAndSaysWhatItLeftOut)
+{
+    writeFile (makerFolder().getChildFile ("global.conf"), "<Corvanel/>");
+    writeFile (makerFolder().getChildFile ("sub/kept.txt"), "kept");
+    const auto restorable = snapshotOf (makerFolder());
+
+    const juce::StringArray refused { "Session: A.txt", "trailing.", "aux.txt", "back\\slash.txt", "sub/space ",
+                                      ".lock/inside.txt", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.txt" };
+
+    for (const auto& name : refused)
+        writeFile (makerFolder().getChildFile (name), "left out");
+
+    const auto package = zipFile ("backup.zip");
+    const auto outcome = store().exportTo (package);
+    ASSERT_EQ (outcome.result, LocalDataStore::ExportResult::done);
+
+    juce::StringArray leftOut;
+
+    for (const auto& l : outcome.leftOut)
+    {
+        leftOut.add (l.path);
+        EXPECT_TRUE (l.reason.isNotEmpty()) << l.path;
+    }
+
+    leftOut.sort (false);
+    auto expected = refused;
+    expected.sort (false);
+    EXPECT_EQ (leftOut, expected);
+
+    // Everything it said it saved comes back, byte for byte.
+    ASSERT_TRUE (store().deleteAll());
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+    auto restored = snapshotOf (makerFolder());
+    restored.erase (".lock");
+    EXPECT_EQ (restored, restorable);
+}
+
+TEST_F (LocalData, ExportOverTheLimitsOfAnImportIsRefused)
+{
+    for (const auto* name : { "global.conf", "a/1.txt", "a/2.txt" })
+        writeFile (makerFolder().getChildFile (name), "x");
+
+    const auto package = zipFile ("backup.zip");
+
+    // Three files and the folder "a" are four entries to an import.
+    EXPECT_EQ (store ({ 3, 1000, 16 }).exportTo (package).result, LocalDataStore::ExportResult::tooLarge);
+    EXPECT_EQ (store ({ 100, 2, 16 }).exportTo (package).result, LocalDataStore::ExportResult::tooLarge);
+    EXPECT_FALSE (package.exists());
+    EXPECT_EQ (store ({ 4, 3, 16 }).exportTo (package).result, LocalDataStore::ExportResult::done);
 }
 
 //==============================================================================
@@ -492,7 +543,7 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     EXPECT_TRUE (scratchFolders().isEmpty());
 
     writeFile (stale.getChildFile ("junk.txt"), "again");
-    EXPECT_EQ (store().exportTo (zipFile ("out.zip")), LocalDataStore::ExportResult::done);
+    EXPECT_EQ (store().exportTo (zipFile ("out.zip")).result, LocalDataStore::ExportResult::done);
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
