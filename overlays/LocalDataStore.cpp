@@ -1,4 +1,5 @@
 #include "LocalDataStore.h"
+#include "LocalDataPackageReader.h"
 
 #include "params/MakerFolderLock.h"
 #include "params/SafeXml.h"

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "LocalDataPackageReader.h"
-
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace quelmont
 {
+
+class LocalDataPackageReader;
 
 //==============================================================================
 /** What an imported package may hold at most; larger ones are refused before anything
