@@ -1,6 +1,16 @@
 #include "LocalDataStore.h"
+#include "LocalDataPackageReader.h"
 
+#include "params/MakerFolderLock.h"
 #include "params/SafeXml.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quelmont
 {
@@ -8,133 +18,164 @@ namespace quelmont
 namespace
 {
     constexpr const char* settingsFileName = "global.conf";
-    constexpr const char* lockFileName = ".lock";
     constexpr const char* staleScratchName = "Corvanel.temp";
 
-    juce::uint16 read16 (const char* p) noexcept    { return juce::ByteOrder::littleEndianShort (p); }
-    juce::uint32 read32 (const char* p) noexcept    { return juce::ByteOrder::littleEndianInt (p); }
-
-    /** The raw entry names of the zip's central directory, found the way juce::ZipFile
-        finds them, so that both readers agree on which entry is which. False when the
-        directory cannot be read or is larger than the limits allow. */
-    bool readRawEntryNames (juce::InputStream& in, int maxEntries, std::vector<juce::MemoryBlock>& names)
-    {
-        const auto total = in.getTotalLength();
-        const auto lowest = juce::jmax ((juce::int64) 0, total - 1048576);
-        juce::MemoryBlock tail;
-        in.setPosition (lowest);
-
-        if (in.readIntoMemoryBlock (tail, (ssize_t) (total - lowest)) != (size_t) (total - lowest))
-            return false;
-
-        // The last end-of-directory record in the file; juce::ZipFile searches backwards too.
-        const auto* t = static_cast<const char*> (tail.getData());
-        int found = -1;
-
-        for (auto i = (int) tail.getSize() - 22; i >= 0 && found < 0; --i)
-            if (read32 (t + i) == 0x06054b50)
-                found = i;
-
-        if (found < 0)
-            return true;   // no directory: an archive without entries
-
-        const int count = read16 (t + found + 10);
-        auto offset = (juce::int64) read32 (t + found + 16);
-
-        if (count > maxEntries)
-            return false;
-
-        if (offset >= 4)
-        {
-            in.setPosition (offset);
-
-            if (in.readInt() != 0x02014b50)
-            {
-                in.setPosition (offset - 4);
-
-                if (in.readInt() == 0x02014b50)
-                    offset -= 4;
-            }
-        }
-
-        if (offset < 0 || offset >= total)
-            return count == 0;
-
-        juce::MemoryBlock directory;
-        in.setPosition (offset);
-        const auto size = (size_t) (total - offset);
-
-        if (in.readIntoMemoryBlock (directory, (ssize_t) size) != size)
-            return false;
-
-        const auto* d = static_cast<const char*> (directory.getData());
-        size_t pos = 0;
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (pos + 46 > size)
-                return false;
-
-            const size_t nameLength = read16 (d + pos + 28);
-
-            if (pos + 46 + nameLength > size)
-                return false;
-
-            names.emplace_back (d + pos + 46, nameLength);
-            pos += 46 + nameLength + read16 (d + pos + 30) + read16 (d + pos + 32);
-        }
-
-        return true;
-    }
-
-    /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"),
-        and names it silently shortens by their trailing dots or spaces. */
+    /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"). */
     bool isWindowsDeviceName (const juce::String& part)
     {
         static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
                                                  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
                                                  "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
 
-        return part.endsWithChar ('.') || part.endsWithChar (' ')
-            || devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
+        return devices.contains (part.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
     }
 
-    bool writeStreamToFile (juce::InputStream& in, const juce::File& file, juce::int64& budget)
+    // The longest name the file systems here take.
+    constexpr int maxPartBytes = 255;
+
+    /** The lock file, or anything below a folder of that name: never taken from a package. */
+    bool isLockEntry (const std::string& name)
     {
-        juce::FileOutputStream out (file);
+        const std::string lock (params::MakerFolderLock::fileName);
+        return name.compare (0, lock.size(), lock) == 0 && (name.size() == lock.size() || name[lock.size()] == '/');
+    }
 
-        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
-            return false;
+    /** The folders a checked entry name lies in, outermost first, then the name itself
+        without the "/" a folder entry ends with. */
+    std::vector<std::string> pathsOf (const std::string& name)
+    {
+        std::vector<std::string> paths;
+        const auto end = name.back() == '/' ? name.size() - 1 : name.size();
 
-        char buffer[16384];
+        for (auto slash = name.find ('/'); slash < end; slash = name.find ('/', slash + 1))
+            paths.push_back (name.substr (0, slash));
 
-        for (;;)
+        paths.push_back (name.substr (0, end));
+        return paths;
+    }
+
+    /** Files and the folders their paths lie in, counted as an import counts them:
+        each folder takes room on the disk as a file does. */
+    struct Tally
+    {
+        void add (const std::vector<std::string>& paths, bool isFolder, juce::int64 size)
         {
-            const auto n = in.read (buffer, (int) sizeof (buffer));
-
-            if (n < 0)
-                return false;
-
-            if (n == 0)
-                break;
-
-            budget -= n;
-
-            if (budget < 0 || ! out.write (buffer, (size_t) n))
-                return false;
+            folders.insert (paths.begin(), paths.end() - 1);
+            (isFolder ? folders : files).insert (paths.back());
+            bytes += size;
         }
 
-        out.flush();
-        return out.getStatus().wasOk() && in.isExhausted();
+        bool exceeds (const LocalDataLimits& limits) const
+        {
+            return bytes > limits.maxExtractedBytes || (juce::int64) (files.size() + folders.size()) > limits.maxEntries;
+        }
+
+        std::set<std::string> files, folders;
+        juce::int64 bytes = 0;
+    };
+
+    /** One extracted file, opened never through a link; error holds the errno of what failed. */
+    class ExtractedFile
+    {
+    public:
+        explicit ExtractedFile (const juce::File& file)
+            : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)),
+              error (descriptor < 0 ? errno : 0)
+        {
+        }
+
+        ~ExtractedFile()
+        {
+            close();
+        }
+
+        bool isOpen() const noexcept    { return descriptor >= 0; }
+
+        bool write (const void* data, size_t size)
+        {
+            for (auto* p = static_cast<const char*> (data); size > 0;)
+            {
+                const auto n = ::write (descriptor, p, size);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                {
+                    error = n < 0 ? errno : EIO;
+                    return false;
+                }
+
+                p += n;
+                size -= (size_t) n;
+            }
+
+            return true;
+        }
+
+        /** Some file systems report a full disk only here. */
+        bool close()
+        {
+            if (descriptor < 0)
+                return true;
+
+            const auto ok = ::close (descriptor) == 0;
+            descriptor = -1;
+
+            if (! ok)
+                error = errno;
+
+            return ok;
+        }
+
+        int descriptor, error;
+    };
+
+    /** 0 when the folder is there now, else the errno of the failed mkdir(). */
+    int makeFolder (const juce::File& folder)
+    {
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
+            return 0;
+
+        return errno == EEXIST && folder.isDirectory() ? 0 : errno;
+    }
+
+    LocalDataStore::ImportOutcome writeFailure (const juce::String& item, int error)
+    {
+        LocalDataStore::ImportOutcome outcome;
+        outcome.result = LocalDataStore::ImportResult::writeFailed;
+        outcome.failedItem = item;
+        outcome.reason = std::strerror (error);
+        outcome.diskFull = error == ENOSPC || error == EDQUOT;
+        return outcome;
+    }
+
+    juce::String textOf (const std::string& utf8)
+    {
+        return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     }
 }
 
 //==============================================================================
-LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, Mover m)
-    : base (std::move (applicationDataFolder)), limits (l), move (std::move (m))
+LocalDataStore::FolderMoves LocalDataStore::FolderMoves::system()
 {
-    if (! move)
-        move = [] (const juce::File& from, const juce::File& to) { return ! to.exists() && from.moveFileTo (to); };
+    const auto rename = [] (const juce::File& from, const juce::File& to, unsigned int flags)
+    {
+        if (::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), flags) == 0)
+            return juce::Result::ok();
+
+        // Some file systems (network shares among them) cannot do either in one step.
+        return juce::Result::fail (errno == EINVAL ? juce::String ("the file system cannot swap folders in one step")
+                                                   : juce::String (std::strerror (errno)));
+    };
+
+    return { [rename] (const juce::File& from, const juce::File& to) { return rename (from, to, RENAME_NOREPLACE); },
+             [rename] (const juce::File& a, const juce::File& b) { return rename (a, b, RENAME_EXCHANGE); } };
+}
+
+LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m)
+    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m))
+{
 }
 
 LocalDataStore LocalDataStore::forCurrentUser()
@@ -157,30 +198,52 @@ bool LocalDataStore::deleteAll() const
 //==============================================================================
 bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
 {
-    if (numBytes == 0 || name[0] == '/' || ! params::isStrictUtf8 (name, numBytes))
-        return false;
+    return whyNameIsRefused (name, numBytes).isEmpty();
+}
+
+juce::String LocalDataStore::whyNameIsRefused (const char* name, size_t numBytes)
+{
+    if (numBytes == 0 || name[0] == '/')
+        return "the path is not relative";
+
+    if (! params::isStrictUtf8 (name, numBytes))
+        return "the name is not UTF-8";
 
     // Backslashes would become separators on Windows, colons name drives and streams.
     for (size_t i = 0; i < numBytes; ++i)
         if (name[i] == '\0' || name[i] == '\\' || name[i] == ':')
-            return false;
+            return "the name holds \\, : or NUL, which Windows reads as folders or drives";
 
     const auto isDirectory = name[numBytes - 1] == '/';
     const auto parts = juce::StringArray::fromTokens (juce::String::fromUTF8 (name, (int) (isDirectory ? numBytes - 1 : numBytes)),
                                                       "/", {});
 
     for (const auto& part : parts)
-        if (part.isEmpty() || part == "." || part == ".." || isWindowsDeviceName (part))
-            return false;
+    {
+        if (part.isEmpty() || part == "." || part == "..")
+            return "the path has an empty, \".\" or \"..\" part";
 
-    return true;
+        if (isWindowsDeviceName (part))
+            return "\"" + part + "\" is a device name on Windows";
+
+        // Windows silently drops them, so the file would come back under another name.
+        if (part.endsWithChar ('.') || part.endsWithChar (' '))
+            return "the name ends with a dot or a space";
+
+        if (part.getNumBytesAsUTF8() > maxPartBytes)
+            return "a name is longer than 255 bytes";
+    }
+
+    return {};
 }
 
 //==============================================================================
-juce::File LocalDataStore::createScratchFolder() const
+juce::File LocalDataStore::createScratchFolder (int& error) const
 {
+    base.createDirectory();
     const auto folder = base.getChildFile (juce::String (staleScratchName) + "." + juce::Uuid().toString());
-    return ! folder.exists() && folder.createDirectory().wasOk() ? folder : juce::File();
+    error = folder.exists() ? EEXIST : makeFolder (folder);
+    return folder;
 }
 
 void LocalDataStore::removeStaleScratchFolder() const
@@ -203,173 +266,331 @@ juce::Array<juce::File> LocalDataStore::collectFiles() const
         for (auto f = file; f != maker && ! linked; f = f.getParentDirectory())
             linked = f.isSymbolicLink();
 
-        if (! linked && ! (file.getParentDirectory() == maker && file.getFileName() == lockFileName))
+        if (! linked && ! (file.getParentDirectory() == maker && file.getFileName() == params::MakerFolderLock::fileName))
             files.add (file);
     }
 
     return files;
 }
 
-LocalDataStore::ExportResult LocalDataStore::exportTo (const juce::File& zipFile) const
+juce::String LocalDataStore::whyFileIsLeftOut (const juce::File& file, const std::string& path) const
+{
+    if (auto reason = whyNameIsRefused (path.data(), path.size()); reason.isNotEmpty())
+        return reason;
+
+    if (isLockEntry (path))
+        return "the import keeps the place of the lock file \".lock\" for its own";
+
+    if ((int) pathsOf (path).size() > limits.maxDepth)
+        return "it lies more than " + juce::String (limits.maxDepth - 1) + " folders deep";
+
+    // A name that is no UTF-8 on the disk does not come back through JUCE's strings.
+    if (! file.existsAsFile() || ! juce::FileInputStream (file).openedOk())
+        return "it could not be read";
+
+    return {};
+}
+
+LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFile) const
 {
     removeStaleScratchFolder();
+    ExportOutcome outcome;
 
     if (! hasLocalData())
-        return ExportResult::noLocalData;
+    {
+        outcome.result = ExportResult::noLocalData;
+        return outcome;
+    }
 
+    // Only what an import takes back: the same names, depth and limits.
     const auto maker = getMakerFolder();
     juce::ZipFile::Builder builder;
+    Tally tally;
 
     for (const auto& file : collectFiles())
-        builder.addFile (file, 0, file.getRelativePathFrom (maker).replaceCharacter ('\\', '/'));
+    {
+        const auto relative = file.getRelativePathFrom (maker);
+        const auto path = relative.toStdString();
+
+        if (auto reason = whyFileIsLeftOut (file, path); reason.isNotEmpty())
+        {
+            outcome.leftOut.push_back ({ relative, reason });
+            continue;
+        }
+
+        tally.add (pathsOf (path), false, file.getSize());
+        builder.addFile (file, 0, relative);
+    }
+
+    if (tally.exceeds (limits))
+    {
+        outcome.result = ExportResult::tooLarge;
+        outcome.leftOut.clear();
+        return outcome;
+    }
+
+    outcome.result = ExportResult::writeFailed;
 
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     juce::TemporaryFile temporary (zipFile);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return ExportResult::writeFailed;
+        if (! out.openedOk())
+        {
+            outcome.reason = out.getStatus().getErrorMessage();
+            return outcome;
+        }
+
+        if (! builder.writeToStream (out, nullptr))
+        {
+            outcome.reason = "a file of the local data could not be read";
+            return outcome;
+        }
 
         out.flush();
 
         if (out.getStatus().failed())
-            return ExportResult::writeFailed;
+        {
+            outcome.reason = out.getStatus().getErrorMessage();
+            return outcome;
+        }
     }
 
-    return temporary.overwriteTargetFileWithTemporary() ? ExportResult::done : ExportResult::writeFailed;
+    if (temporary.overwriteTargetFileWithTemporary())
+        outcome.result = ExportResult::done;
+
+    return outcome;
 }
 
 //==============================================================================
-bool LocalDataStore::extractSafely (const juce::File& zipFile, const juce::File& target) const
+LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReader& package) const
 {
-    std::vector<juce::MemoryBlock> rawNames;
-    {
-        juce::FileInputStream in (zipFile);
+    const auto maxNameBytes = (size_t) limits.maxDepth * (maxPartBytes + 1);
 
-        if (! in.openedOk() || ! readRawEntryNames (in, limits.maxEntries, rawNames))
-            return false;
+    switch (package.readDirectory (limits.maxEntries, maxNameBytes))
+    {
+        case LocalDataPackageReader::Status::ok:                break;
+        case LocalDataPackageReader::Status::noArchive:         return ImportResult::invalidPackage;
+        case LocalDataPackageReader::Status::broken:            return ImportResult::unreadable;
+        case LocalDataPackageReader::Status::tooManyEntries:    return ImportResult::tooLarge;
     }
 
-    juce::ZipFile zip (zipFile);
+    Tally tally;
+    auto tooDeep = false;
 
-    if (zip.getNumEntries() != (int) rawNames.size())
-        return false;
-
-    // Every name and size is checked before anything is written.
-    juce::int64 declared = 0;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    for (const auto& entry : package.getEntries())
     {
-        const auto* entry = zip.getEntry (i);
-        const auto& raw = rawNames[(size_t) i];
-        const auto* name = static_cast<const char*> (raw.getData());
+        if (entry.isSymbolicLink || ! isSafeEntryName (entry.name.data(), entry.name.size()))
+            return ImportResult::unreadable;
 
-        if (entry == nullptr || entry->isSymbolicLink || entry->uncompressedSize < 0
-            || ! isSafeEntryName (name, raw.getSize())
-            || entry->filename != juce::String::fromUTF8 (name, (int) raw.getSize()))
-            return false;
-
-        declared += entry->uncompressedSize;
-
-        if (declared > limits.maxExtractedBytes)
-            return false;
-    }
-
-    // Sizes in the directory can lie: the bytes actually written count as well.
-    auto budget = limits.maxExtractedBytes;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto& name = zip.getEntry (i)->filename;
-        const auto file = target.getChildFile (name);
-
-        if (! file.isAChildOf (target))
-            return false;
-
-        if (name.endsWithChar ('/'))
+        // Read and checked all the same, but never written.
+        if (isLockEntry (entry.name))
         {
-            if (file.createDirectory().failed())
-                return false;
-
+            tally.bytes += entry.size;
             continue;
         }
 
-        if (file.getParentDirectory().createDirectory().failed() || file.isDirectory())
-            return false;
-
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-
-        if (in == nullptr || ! writeStreamToFile (*in, file, budget))
-            return false;
+        const auto paths = pathsOf (entry.name);
+        tooDeep = tooDeep || (int) paths.size() > limits.maxDepth;
+        tally.add (paths, entry.isFolder(), entry.size);
     }
 
-    return true;
+    for (const auto& file : tally.files)
+        if (tally.folders.count (file) != 0)
+            return ImportResult::unreadable;   // a file where a folder must be
+
+    if (tooDeep || tally.exceeds (limits))
+        return ImportResult::tooLarge;
+
+    return tally.files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
 }
 
-LocalDataStore::ImportResult LocalDataStore::replaceMakerFolder (const juce::File& staging) const
+LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target,
+                                                       const std::function<bool()>& shouldStop) const
+{
+    const auto ignore = [] (const void*, size_t) { return true; };
+    ImportOutcome outcome;
+
+    for (const auto& entry : package.getEntries())
+    {
+        if (shouldStop && shouldStop())
+        {
+            outcome.result = ImportResult::stopped;
+            return outcome;
+        }
+
+        const auto paths = pathsOf (entry.name);
+        const auto name = textOf (paths.back());
+        LocalDataPackageReader::CopyResult copied;
+
+        if (isLockEntry (entry.name))
+        {
+            copied = package.copyEntry (entry, ignore, shouldStop);
+        }
+        else
+        {
+            for (size_t i = 0; i + 1 < paths.size(); ++i)
+                if (const auto error = makeFolder (target.getChildFile (textOf (paths[i]))))
+                    return writeFailure (textOf (paths[i]), error);
+
+            const auto file = target.getChildFile (name);
+
+            if (entry.isFolder())
+            {
+                if (const auto error = makeFolder (file))
+                    return writeFailure (name, error);
+
+                copied = package.copyEntry (entry, ignore, shouldStop);
+            }
+            else
+            {
+                ExtractedFile out (file);
+
+                if (! out.isOpen())
+                    return writeFailure (name, out.error);
+
+                copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); },
+                                            shouldStop);
+
+                if (copied == LocalDataPackageReader::CopyResult::sinkFailed
+                     || (copied == LocalDataPackageReader::CopyResult::ok && ! out.close()))
+                    return writeFailure (name, out.error);
+            }
+        }
+
+        if (copied == LocalDataPackageReader::CopyResult::stopped)
+            outcome.result = ImportResult::stopped;
+
+        if (copied != LocalDataPackageReader::CopyResult::ok)
+            return outcome;   // unreadable, or stopped
+    }
+
+    // The new folder comes with its own lock file: writers waiting for the lock find it.
+    ExtractedFile lockFile (target.getChildFile (params::MakerFolderLock::fileName));
+
+    if (! lockFile.isOpen() || ! lockFile.close())
+        return writeFailure (params::MakerFolderLock::fileName, lockFile.error);
+
+    outcome.result = ImportResult::done;
+    return outcome;
+}
+
+LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging,
+                                                                  const std::function<bool()>& shouldStop) const
 {
     const auto maker = getMakerFolder(), previous = getPreviousFolder();
+    ImportOutcome outcome;
+    outcome.result = ImportResult::replaceFailed;
 
-    if (! maker.exists())
-        return move (staging, maker) ? ImportResult::done : ImportResult::replaceFailed;
+    if (! maker.isDirectory())
+        maker.createDirectory();
 
     // The older copy is kept aside until the new folder is in place.
     juce::File setAside;
 
-    if (previous.exists())
-    {
-        setAside = base.getChildFile (previous.getFileName() + "." + juce::Uuid().toString());
-
-        if (! move (previous, setAside))
-            return ImportResult::replaceFailed;
-    }
-
     const auto restoreSetAside = [&]
     {
-        if (setAside != juce::File())
-            move (setAside, previous);
+        if (setAside != juce::File() && moves.move (setAside, previous).wasOk())
+            setAside = juce::File();
     };
 
-    if (! move (maker, previous))
     {
-        restoreSetAside();
-        return ImportResult::replaceFailed;
-    }
+        // Writers wait for it as ever; one that waited on the lock file swapped out
+        // with the old folder locks the new folder's own instead.
+        const params::MakerFolderLock lock (maker, shouldStop);
 
-    if (! move (staging, maker))
-    {
-        move (previous, maker);
-        restoreSetAside();
-        return ImportResult::replaceFailed;
+        if (! lock.isLocked())
+        {
+            if (shouldStop && shouldStop())
+                outcome.result = ImportResult::stopped;
+
+            outcome.reason = "another program keeps the local data locked";
+            return outcome;
+        }
+
+        auto held = maker.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+        held.removeIf ([] (const juce::File& f) { return f.getFileName() == params::MakerFolderLock::fileName; });
+        const auto hadData = ! held.isEmpty();
+
+        if (hadData && previous.exists())
+        {
+            setAside = base.getChildFile (previous.getFileName() + "." + juce::Uuid().toString());
+
+            if (const auto r = moves.move (previous, setAside); r.failed())
+            {
+                outcome.reason = r.getErrorMessage();
+                return outcome;
+            }
+        }
+
+        if (const auto r = moves.exchange (staging, maker); r.failed())
+        {
+            restoreSetAside();
+            outcome.reason = r.getErrorMessage();
+            return outcome;
+        }
+
+        // The old folder now lies where the new one was made.
+        if (hadData)
+        {
+            if (const auto r = moves.move (staging, previous); r.failed())
+            {
+                if (moves.exchange (staging, maker).wasOk())
+                {
+                    restoreSetAside();
+                    outcome.reason = r.getErrorMessage();
+                    return outcome;
+                }
+
+                // Neither way on: the new data stays, and the old one where it is.
+                restoreSetAside();
+                outcome.previousData = staging;
+            }
+            else
+            {
+                outcome.previousData = previous;
+            }
+        }
+
+        outcome.result = ImportResult::done;
     }
 
     if (setAside != juce::File())
         setAside.deleteRecursively (false);
 
-    return ImportResult::done;
+    return outcome;
 }
 
-LocalDataStore::ImportResult LocalDataStore::importFrom (const juce::File& zipFile) const
+LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop) const
 {
     removeStaleScratchFolder();
 
-    const auto staging = createScratchFolder();
+    const auto refused = [] (ImportResult r) { ImportOutcome o; o.result = r; return o; };
+    juce::FileInputStream in (zipFile);
 
-    if (staging == juce::File())
-        return ImportResult::replaceFailed;
+    if (! in.openedOk())
+        return refused (ImportResult::unreadable);
 
-    auto result = ImportResult::unreadable;
+    LocalDataPackageReader package (in);
 
-    if (extractSafely (zipFile, staging))
-        result = staging.getChildFile (settingsFileName).existsAsFile() ? replaceMakerFolder (staging)
-                                                                        : ImportResult::invalidPackage;
+    if (const auto checked = checkPackage (package); checked != ImportResult::done)
+        return refused (checked);
 
-    // After a successful swap the staging folder is the maker folder and gone from here.
-    if (staging.exists())
+    int error = 0;
+    const auto staging = createScratchFolder (error);
+
+    if (error != 0)
+        return writeFailure (staging.getFullPathName(), error);
+
+    const auto extracted = extract (package, staging, shouldStop);
+    const auto outcome = extracted.result == ImportResult::done ? replaceMakerFolder (staging, shouldStop) : extracted;
+
+    // Swapped in, the staging folder holds what the maker folder held when it held nothing.
+    if (staging.exists() && staging != outcome.previousData)
         staging.deleteRecursively (false);
 
-    return result;
+    return outcome;
 }
 
 } // namespace quelmont

@@ -67,6 +67,7 @@ SettingsOverlay::SettingsOverlay (const juce::String& titleText, int wrapper, pa
       localDataManager (*dialogs, this)
 {
     buildPages();
+    localDataManager.onImportStateChange = [this] { showImportState(); };
     setSize (scaled (pageWidth), scaled (pageHeight));
     checkMakerFolderAccess();
     selectTab (lastSelectedTab);
@@ -445,6 +446,16 @@ void SettingsOverlay::checkMakerFolderAccess()
                           + "Please verify the access rights for your computer user.",
                           "OK", nullptr);
     FolderOpener::open (folder);
+}
+
+void SettingsOverlay::showImportState()
+{
+    const auto running = localDataManager.isImportRunning();
+    importButton.setButtonText (running ? "Importing..." : "Import Zip");
+
+    // The maker folder is being replaced: nothing else acts on it meanwhile.
+    for (auto* b : { &importButton, &exportButton, &deleteDataButton })
+        b->setEnabled (! running);
 }
 
 void SettingsOverlay::applyLegacyPluginIdOption()

@@ -110,6 +110,8 @@ private:
     void layOutPage (Tab, int pageWidth, int pageHeight);
     void checkMakerFolderAccess();
     void applyLegacyPluginIdOption();
+    /** "Importing..." on the import button while an import runs, the data buttons off. */
+    void showImportState();
     void showTab (int index);
 
     const int wrapperType;

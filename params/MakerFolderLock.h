@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace quelmont::params
 {
 
@@ -17,6 +19,13 @@ namespace quelmont::params
     file, so threads of one process exclude each other as well, and closing releases
     it. A thread that already holds it takes it again at no cost.
 
+    An import swaps the whole maker folder, ".lock" included, while it holds the lock,
+    so a lock got on a file that is no longer the one at the path is let go and the
+    file there now is locked instead. Something at that place that is not a regular
+    file is cleared away first: an empty folder is removed, anything else (a folder
+    with files in it, a link, a pipe) is renamed aside, so nothing in it is lost and
+    saving goes on. A link is never followed.
+
     Waiting is bounded, so a stuck or stopped process never hangs the host: a lock
     not had within the timeout is not taken, and the caller writes nothing.
 
@@ -29,7 +38,13 @@ public:
     /** How long to wait for another process to let go. */
     static constexpr int timeoutMs = 3000;
 
+    /** Locks the current user's maker folder, creating it when missing. */
     MakerFolderLock();
+
+    /** Locks the given maker folder, which must exist. giveUp, when given, is asked
+        while the lock is busy; true ends the wait without the lock. */
+    explicit MakerFolderLock (const juce::File& makerFolder, const std::function<bool()>& giveUp = {});
+
     ~MakerFolderLock();
 
     bool isLocked() const noexcept     { return locked; }
@@ -38,6 +53,12 @@ public:
     static const char* const fileName;
 
 private:
+    bool takeAgainIfHeld();
+    void lock (const juce::File& lockFile, const std::function<bool()>& giveUp);
+
+    enum class Attempt { locked, busy, replaced, failed };
+    Attempt tryOnce (const char* path);
+
     int descriptor = -1;
     bool locked = false;
 

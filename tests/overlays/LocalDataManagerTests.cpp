@@ -1,15 +1,20 @@
 #include "LocalDataTestSupport.h"
+#include "../common/MessagePump.h"
 #include "../params/TemporaryHome.h"
 
 #include "overlays/FolderOpener.h"
 #include "overlays/LocalDataManager.h"
+
+#include <atomic>
 #include "overlays/WriteAccessCheck.h"
 
 using quelmont::FolderOpener;
 using quelmont::LocalDataManager;
+using quelmont::LocalDataStore;
 using quelmont::WriteAccessCheck;
 using quelmont::testing::RecordingDialogs;
 using quelmont::testing::fillMakerFolder;
+using quelmont::testing::pumpMessagesUntil;
 using quelmont::testing::snapshotOf;
 using quelmont::testing::writeFile;
 
@@ -29,6 +34,13 @@ namespace
         {
             manager.reset();
             TemporaryHome::TearDown();
+        }
+
+        /** Lets the running import end and its outcome be shown; the limit only keeps a
+            broken run from hanging. */
+        void finishImport()
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return ! manager->isImportRunning(); }, 60000));
         }
 
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -65,11 +77,147 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     EXPECT_EQ (dialogs.choosers[0].title, "Select local data package to be imported");
     EXPECT_FALSE (dialogs.choosers[0].forSaving);
     dialogs.choose (package);
+    finishImport();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data package has been imported.");
 
-    auto expected = before;
-    expected.erase (".lock");
-    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+}
+
+TEST_F (LocalDataCommands, ImportCompleteNamesTheFolderThatKeepsThePreviousData)
+{
+    const auto before = snapshotOf (makerFolder());
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+
+    manager->importZip();
+    dialogs.choose (package);
+    finishImport();
+
+    const auto previous = makerFolder().getSiblingFile ("Corvanel.old");
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data package has been imported. The previous local data is kept in "
+                                             "the folder \"Corvanel.old\":\n" + previous.getFullPathName());
+    EXPECT_EQ (snapshotOf (previous), before);
+}
+
+TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwhile)
+{
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+
+    // The swap waits until the test has looked at the manager while the import runs.
+    juce::WaitableEvent swapping, mayGoOn;
+    std::atomic<bool> onMessageThread { true };
+    auto moves = LocalDataStore::FolderMoves::system();
+    const auto exchange = moves.exchange;
+    moves.exchange = [&swapping, &mayGoOn, &onMessageThread, exchange] (const juce::File& a, const juce::File& b)
+    {
+        onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        swapping.signal();
+        mayGoOn.wait (60000);
+        return exchange (a, b);
+    };
+
+    int stateChanges = 0;
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+    manager->onImportStateChange = [&stateChanges] { ++stateChanges; };
+    const auto messagesBefore = dialogs.messages.size();
+
+    manager->importZip();
+    dialogs.choose (package);
+    ASSERT_TRUE (swapping.wait (60000));
+
+    EXPECT_FALSE (onMessageThread.load());
+    EXPECT_TRUE (manager->isImportRunning());
+    EXPECT_EQ (stateChanges, 1);
+
+    manager->importZip();
+    manager->exportZip();
+    manager->deleteLocalData();
+    EXPECT_TRUE (dialogs.choosers.empty());
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_EQ (dialogs.messages.size(), messagesBefore);
+
+    mayGoOn.signal();
+    finishImport();
+
+    EXPECT_EQ (stateChanges, 2);
+    EXPECT_EQ (dialogs.messages.size(), messagesBefore + 1);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+    manager.reset();
+}
+
+TEST_F (LocalDataCommands, ClosingDuringAnImportLeavesTheOldFolderOrTheNewOneAndShowsNothing)
+{
+    // Enough files that closing may come in the middle of the extraction.
+    for (int i = 0; i < 1500; ++i)
+        writeFile (makerFolder().getChildFile ("many/" + juce::String (i) + ".txt"), juce::String (i));
+
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+    const auto exported = snapshotOf (makerFolder());
+    const auto messagesBefore = dialogs.messages.size();
+
+    for (int round = 0; round < 6; ++round)
+    {
+        writeFile (makerFolder().getChildFile ("global.conf"), "changed");
+        const auto changed = snapshotOf (makerFolder());
+
+        manager = std::make_unique<LocalDataManager> (dialogs, nullptr);
+        manager->importZip();
+        dialogs.choose (package);
+        juce::Thread::sleep (round * round * 10);
+        manager.reset();
+        quelmont::testing::pumpPendingMessages();
+
+        const auto now = snapshotOf (makerFolder());
+        EXPECT_TRUE (now == exported || now == changed) << "round " << round;
+
+        const auto leftovers = makerFolder().getParentDirectory().findChildFiles (juce::File::findDirectories, false, "Corvanel.*");
+        EXPECT_EQ (leftovers.size(), now == exported ? 1 : 0) << "round " << round;   // "Corvanel.old" only
+        EXPECT_EQ (dialogs.messages.size(), messagesBefore);
+        makerFolder().getSiblingFile ("Corvanel.old").deleteRecursively();
+    }
+}
+
+TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
+{
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+    const auto before = snapshotOf (makerFolder());
+
+    auto moves = LocalDataStore::FolderMoves::system();
+    moves.exchange = [] (const juce::File&, const juce::File&) { return juce::Result::fail ("no room for two"); };
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+
+    manager->importZip();
+    dialogs.choose (package);
+    finishImport();
+
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import failed");
+    EXPECT_EQ (dialogs.messages.back().text, "The local data could not be replaced (no room for two). The previous local data is unchanged.");
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+}
+
+TEST_F (LocalDataCommands, ExportCompleteListsTheFilesItLeftOutAndWhy)
+{
+    writeFile (makerFolder().getChildFile ("Session: A.txt"), "x");
+    writeFile (makerFolder().getChildFile ("aux.txt"), "x");
+
+    manager->exportZip();
+    dialogs.choose (home.getChildFile ("backup.zip"));
+
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
+    const auto text = dialogs.messages.back().text;
+    EXPECT_TRUE (text.startsWith ("The local data package has been exported.\n\nThese files were left out, as an import "
+                                  "could not restore them:\n")) << text;
+    EXPECT_TRUE (text.contains ("\n\"Session: A.txt\": the name holds \\, : or NUL")) << text;
+    EXPECT_TRUE (text.contains ("\n\"aux.txt\": \"aux.txt\" is a device name on Windows")) << text;
 }
 
 TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfterBoth)
@@ -130,6 +278,7 @@ TEST_F (LocalDataCommands, RefusalsAndCancelsAreReportedAsThePartsSay)
 
     manager->importZip();
     dialogs.choose (noSettings);
+    finishImport();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Invalid local data package");
 
     const auto hostile = home.getChildFile ("hostile.zip");
@@ -137,6 +286,7 @@ TEST_F (LocalDataCommands, RefusalsAndCancelsAreReportedAsThePartsSay)
     ASSERT_TRUE (hostile.replaceWithData (bytes.getData(), bytes.getSize()));
     manager->importZip();
     dialogs.choose (hostile);
+    finishImport();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Opening file failed");
     EXPECT_EQ (dialogs.messages.back().text, "Failed to unzip the provided file.");
     EXPECT_EQ (snapshotOf (makerFolder()), before);

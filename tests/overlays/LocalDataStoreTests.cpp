@@ -2,8 +2,18 @@
 #include "../params/TemporaryHome.h"
 
 #include "overlays/LocalDataStore.h"
+#include "params/MakerFolderLock.h"
+#include "params/SettingsFile.h"
 
+#include <atomic>
+#include <fcntl.h>
+#include <iostream>
+#include <sched.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using quelmont::LocalDataLimits;
 using quelmont::LocalDataStore;
@@ -26,9 +36,10 @@ namespace
             ASSERT_TRUE (appData.createDirectory().wasOk());
         }
 
-        LocalDataStore store (LocalDataLimits limits = {}, LocalDataStore::Mover mover = {}) const
+        LocalDataStore store (LocalDataLimits limits = {},
+                              LocalDataStore::FolderMoves moves = LocalDataStore::FolderMoves::system()) const
         {
-            return LocalDataStore (appData, limits, std::move (mover));
+            return LocalDataStore (appData, limits, std::move (moves));
         }
 
         juce::File zipFile (const juce::String& name) const     { return home.getChildFile (name); }
@@ -72,29 +83,32 @@ TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
     const auto before = snapshotOf (makerFolder());
     const auto package = zipFile ("backup.zip");
 
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
     ASSERT_TRUE (store().deleteAll());
     EXPECT_FALSE (makerFolder().exists());
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
-    EXPECT_EQ (snapshotOf (makerFolder()), withoutLock (before));
+    // The lock file is not exported; the new folder has one of its own, empty as ever.
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
 TEST_F (LocalData, ImportKeepsTheFolderAsItWasInTheOldFolderAndReplacesAnOlderCopy)
 {
     fillMakerFolder (makerFolder());
-    const auto exported = withoutLock (snapshotOf (makerFolder()));
+    const auto exported = snapshotOf (makerFolder());
     const auto package = zipFile ("backup.zip");
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
 
     writeFile (makerFolder().getChildFile ("global.conf"), "changed");
     writeFile (makerFolder().getChildFile ("added.txt"), "added");
     const auto changed = snapshotOf (makerFolder());
     writeFile (store().getPreviousFolder().getChildFile ("stale.txt"), "from an older import");
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    const auto outcome = store().importFrom (package);
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (outcome.previousData, store().getPreviousFolder());
 
     EXPECT_EQ (snapshotOf (makerFolder()), exported);
     EXPECT_EQ (snapshotOf (store().getPreviousFolder()), changed);
@@ -110,7 +124,7 @@ TEST_F (LocalData, ExportLeavesOutTheLockFileAndSymbolicLinks)
     ASSERT_TRUE (outside.createSymbolicLink (makerFolder().getChildFile ("linked folder"), true));
     const auto package = zipFile ("backup.zip");
 
-    ASSERT_EQ (store().exportTo (package), LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
 
     juce::ZipFile zip (package);
     juce::StringArray names;
@@ -127,7 +141,7 @@ TEST_F (LocalData, ExportWithoutGlobalSettingsIsRefused)
     writeFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), "<Corvanel/>");
     const auto package = zipFile ("backup.zip");
 
-    EXPECT_EQ (store().exportTo (package), LocalDataStore::ExportResult::noLocalData);
+    EXPECT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::noLocalData);
     EXPECT_FALSE (package.exists());
 }
 
@@ -136,9 +150,60 @@ TEST_F (LocalData, ExportThatCannotBeWrittenSaysSo)
     fillMakerFolder (makerFolder());
     writeFile (home.getChildFile ("not a folder"), "file");
 
-    EXPECT_EQ (store().exportTo (home.getChildFile ("not a folder/backup.zip")), LocalDataStore::ExportResult::writeFailed);
-    EXPECT_EQ (store().exportTo (home.getChildFile ("missing/backup.zip")), LocalDataStore::ExportResult::writeFailed);
+    EXPECT_EQ (store().exportTo (home.getChildFile ("not a folder/backup.zip")).result, LocalDataStore::ExportResult::writeFailed);
+    EXPECT_EQ (store().exportTo (home.getChildFile ("missing/backup.zip")).result, LocalDataStore::ExportResult::writeFailed);
     EXPECT_FALSE (home.getChildFile ("missing").exists());
+}
+
+TEST_F (LocalData, ExportWritesOnlyWhatAnImportRestoresAndSaysWhatItLeftOut)
+{
+    writeFile (makerFolder().getChildFile ("global.conf"), "<Corvanel/>");
+    writeFile (makerFolder().getChildFile ("sub/kept.txt"), "kept");
+    const auto restorable = snapshotOf (makerFolder());
+
+    const juce::StringArray refused { "Session: A.txt", "trailing.", "aux.txt", "back\\slash.txt", "sub/space ",
+                                      ".lock/inside.txt", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.txt" };
+
+    for (const auto& name : refused)
+        writeFile (makerFolder().getChildFile (name), "left out");
+
+    const auto package = zipFile ("backup.zip");
+    const auto outcome = store().exportTo (package);
+    ASSERT_EQ (outcome.result, LocalDataStore::ExportResult::done);
+
+    juce::StringArray leftOut;
+
+    for (const auto& l : outcome.leftOut)
+    {
+        leftOut.add (l.path);
+        EXPECT_TRUE (l.reason.isNotEmpty()) << l.path;
+    }
+
+    leftOut.sort (false);
+    auto expected = refused;
+    expected.sort (false);
+    EXPECT_EQ (leftOut, expected);
+
+    // Everything it said it saved comes back, byte for byte.
+    ASSERT_TRUE (store().deleteAll());
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+    auto restored = snapshotOf (makerFolder());
+    restored.erase (".lock");
+    EXPECT_EQ (restored, restorable);
+}
+
+TEST_F (LocalData, ExportOverTheLimitsOfAnImportIsRefused)
+{
+    for (const auto* name : { "global.conf", "a/1.txt", "a/2.txt" })
+        writeFile (makerFolder().getChildFile (name), "x");
+
+    const auto package = zipFile ("backup.zip");
+
+    // Three files and the folder "a" are four entries to an import.
+    EXPECT_EQ (store ({ 3, 1000, 16 }).exportTo (package).result, LocalDataStore::ExportResult::tooLarge);
+    EXPECT_EQ (store ({ 100, 2, 16 }).exportTo (package).result, LocalDataStore::ExportResult::tooLarge);
+    EXPECT_FALSE (package.exists());
+    EXPECT_EQ (store ({ 4, 3, 16 }).exportTo (package).result, LocalDataStore::ExportResult::done);
 }
 
 //==============================================================================
@@ -153,7 +218,7 @@ TEST_F (LocalData, PackageWithoutGlobalSettingsOrNoZipAtAllChangesNothing)
 
     for (const auto& package : { noSettings, nested, notAZip })
     {
-        EXPECT_EQ (store().importFrom (package), Result::invalidPackage) << package.getFileName();
+        EXPECT_EQ (store().importFrom (package).result, Result::invalidPackage) << package.getFileName();
         EXPECT_EQ (snapshotOf (makerFolder()), before);
         EXPECT_FALSE (store().getPreviousFolder().exists());
         EXPECT_TRUE (scratchFolders().isEmpty());
@@ -164,7 +229,7 @@ TEST_F (LocalData, MissingMakerFolderIsCreatedByTheImport)
 {
     const auto package = writeZip ("fresh.zip", { { "global.conf", settingsText }, { "sub/", {} }, { "sub/a.txt", "a" } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     EXPECT_EQ (makerFolder().getChildFile ("sub/a.txt").loadFileAsString(), "a");
     EXPECT_FALSE (store().getPreviousFolder().exists());
@@ -173,12 +238,13 @@ TEST_F (LocalData, MissingMakerFolderIsCreatedByTheImport)
 //==============================================================================
 struct HostileCase
 {
-    HostileCase (const char* n, std::vector<RawZipWriter::Entry> e, LocalDataLimits l = {})
-        : name (n), entries (std::move (e)), limits (l) {}
+    HostileCase (const char* n, std::vector<RawZipWriter::Entry> e, LocalDataLimits l = {}, Result r = Result::unreadable)
+        : name (n), entries (std::move (e)), limits (l), expected (r) {}
 
     const char* name;
     std::vector<RawZipWriter::Entry> entries;
     LocalDataLimits limits;
+    Result expected;
 };
 
 void PrintTo (const HostileCase& c, std::ostream* os)     { *os << c.name; }
@@ -194,14 +260,17 @@ TEST_P (HostilePackage, IsRefusedAndWritesNothing)
     const auto package = writeZip ("hostile.zip", entries);
     const auto outsideBefore = snapshotOf (home);
 
-    EXPECT_EQ (store (GetParam().limits).importFrom (package), Result::unreadable);
+    EXPECT_EQ (store (GetParam().limits).importFrom (package).result, GetParam().expected);
 
     EXPECT_EQ (snapshotOf (makerFolder()), before);
     EXPECT_EQ (snapshotOf (home), outsideBefore);
+    EXPECT_FALSE (store().getPreviousFolder().exists());
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-const LocalDataLimits small { 4, 1000 };
+const LocalDataLimits small { 4, 1000, 16 };
+using Damage = RawZipWriter::Damage;
+using Entry = RawZipWriter::Entry;
 
 INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
     HostileCase { "parent", { { "../evil.txt", "x" } } },
@@ -219,13 +288,245 @@ INSTANTIATE_TEST_SUITE_P (Names, HostilePackage, ::testing::Values (
     HostileCase { "windowsDevice", { { "sub/aux.conf", "x" } } },
     HostileCase { "symbolicLink", { { "link", "/etc", true } } },
     HostileCase { "linkThenThrough", { { "sub", "..", true }, { "sub/evil.txt", "x" } } },
-    HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } }));
+    HostileCase { "fileUnderFile", { { "a", "x" }, { "a/b", "y" } } },
+    HostileCase { "folderOverFile", { { "a", "x" }, { "a/", "" } } },
+    HostileCase { "nameTooLong", { { std::string (256, 'n'), "x" } } }));
 
+// Folders take room too: each one counts as an entry, and paths are not deeper than the limit.
 INSTANTIATE_TEST_SUITE_P (Bombs, HostilePackage, ::testing::Values (
-    HostileCase { "tooManyEntries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, small },
-    HostileCase { "declaredTooLarge", { { "big.bin", "x", false, 5000 } }, small },
-    HostileCase { "tooLargeTogether", { { "a.bin", std::string (600, 'a') }, { "b.bin", std::string (600, 'b') } }, small },
+    HostileCase { "tooManyEntries", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, small, Result::tooLarge },
+    HostileCase { "impliedFoldersCount", { { "a/b/c/d.txt", "" } }, small, Result::tooLarge },
+    HostileCase { "folderEntriesCount", { { "a/", "" }, { "b/", "" }, { "c/", "" }, { "d/", "" } }, small, Result::tooLarge },
+    HostileCase { "tooDeep", { { "a/b/c/d.txt", "" } }, LocalDataLimits { 100, 1000, 3 }, Result::tooLarge },
+    HostileCase { "deeperThanSixteen", { { std::string ("a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q.txt"), "" } }, {}, Result::tooLarge },
+    HostileCase { "declaredTooLarge", { Entry { "big.bin", std::string (5000, 'b') }.deflated() }, small, Result::tooLarge },
+    HostileCase { "tooLargeTogether", { { "a.bin", std::string (600, 'a') }, { "b.bin", std::string (600, 'b') } }, small,
+                  Result::tooLarge },
     HostileCase { "sizeUnderstated", { { "liar.bin", std::string (5000, 'z'), false, 10 } }, small }));
+
+// Every entry's data is checked before the folders are swapped.
+INSTANTIATE_TEST_SUITE_P (Damaged, HostilePackage, ::testing::Values (
+    HostileCase { "wrongCrcStored", { Entry { "a.txt", "some text" }.damaged (Damage::wrongCrc) } },
+    HostileCase { "wrongCrcDeflated", { Entry { "a.txt", std::string (3000, 'd') }.deflated().damaged (Damage::wrongCrc) } },
+    HostileCase { "localHeaderSignature", { Entry { "a.txt", "some text" }.damaged (Damage::localSignature) } },
+    HostileCase { "localSizeDiffers", { Entry { "a.txt", "some text" }.damaged (Damage::localSizeDiffers) } },
+    HostileCase { "storedSizesLie", { Entry { "a.bin", std::string (24000, 's'), false, 10 }.damaged (Damage::bothSizesLie) } },
+    HostileCase { "cutDeflateStream",
+                  { Entry { "a.txt", std::string (4000, 'c') + std::string (4000, 'x') }.deflated().damaged (Damage::cutDeflateStream) } },
+    HostileCase { "corruptDeflateStream", { Entry { "a.txt", std::string (4000, 'r') }.deflated().damaged (Damage::corruptDeflateStream) } },
+    HostileCase { "damagedLockEntry", { Entry { ".lock", "locked" }.damaged (Damage::wrongCrc) } },
+    HostileCase { "damagedLastEntry", { { "a.txt", "fine" }, Entry { "b.txt", "broken" }.damaged (Damage::wrongCrc) } }));
+
+TEST_F (LocalData, DeflatedPackagesAreExtractedByteForByte)
+{
+    juce::Random random (11);
+    std::string binary;
+
+    for (int i = 0; i < 20000; ++i)
+        binary.push_back ((char) random.nextInt (256));
+
+    const auto package = writeZip ("deflated.zip", { Entry { "global.conf", settingsText }.deflated(),
+                                                     Entry { "sub/binary.bin", binary }.deflated(),
+                                                     Entry { "sub/empty.txt", {} }.deflated(),
+                                                     { "stored.txt", "stored" } });
+
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+
+    const FolderSnapshot expected { { "global.conf", settingsText }, { "sub/binary.bin", binary }, { "sub/empty.txt", {} },
+                                    { "stored.txt", "stored" }, { ".lock", {} } };
+    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+}
+
+TEST_F (LocalData, LockFileAndFolderOfAPackageAreNeverTaken)
+{
+    fillMakerFolder (makerFolder());
+    const auto package = writeZip ("lock.zip", { { "global.conf", settingsText }, { ".lock", "not empty" }, { ".lock/", {} },
+                                                 { ".lock/inside.txt", "x" }, { "sub/.lock", "another product's" } });
+
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+
+    const FolderSnapshot expected { { "global.conf", settingsText }, { ".lock", {} }, { "sub/.lock", "another product's" } };
+    EXPECT_EQ (snapshotOf (makerFolder()), expected);
+
+    quelmont::params::ProductSettings settings ("NVQ Quelmont.conf");
+    EXPECT_TRUE (settings.writeSetting ("ui_scale", "scale", "1.5"));
+}
+
+TEST_F (LocalData, PaddingBeforeTheEndRecordIsNeverRead)
+{
+    const auto package = zipFile ("padded.zip");
+    ASSERT_TRUE (RawZipWriter::writeWithPadding (package, { { "global.conf", settingsText }, { "a.txt", "a" } },
+                                                 juce::int64 { 1 } << 30));
+
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+
+    EXPECT_EQ (makerFolder().getChildFile ("a.txt").loadFileAsString(), "a");
+}
+
+//==============================================================================
+namespace
+{
+    constexpr int noFileSystemHere = 77;
+
+    bool writeText (const char* path, const std::string& text)
+    {
+        const auto fd = ::open (path, O_WRONLY | O_CLOEXEC);
+        const auto ok = fd >= 0 && ::write (fd, text.data(), text.size()) == (ssize_t) text.size();
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return ok;
+    }
+
+    /** Runs part in a child process with a mount namespace of its own, in which a fresh
+        tmpfs mounted with the given options lies over folder; gives part's exit status,
+        or noFileSystemHere when this machine lets nobody mount one. */
+    int inSmallFileSystem (const juce::File& folder, const char* options, const std::function<int()>& part)
+    {
+        const auto uid = std::to_string (::getuid()), gid = std::to_string (::getgid());
+        const auto path = folder.getFullPathName().toStdString();
+        const auto pid = ::fork();
+
+        if (pid == 0)
+        {
+            // Without the right to mount here, a user namespace of its own may give it.
+            if (::unshare (CLONE_NEWNS) != 0
+                 && (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0 || ! writeText ("/proc/self/setgroups", "deny")
+                      || ! writeText ("/proc/self/uid_map", "0 " + uid + " 1") || ! writeText ("/proc/self/gid_map", "0 " + gid + " 1")))
+                ::_exit (noFileSystemHere);
+
+            if (::mount ("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                 || ::mount ("tmpfs", path.c_str(), "tmpfs", 0, options) != 0)
+                ::_exit (noFileSystemHere);
+
+            ::_exit (part());
+        }
+
+        int status = 0;
+        return pid > 0 && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
+    /** In the child: a complaint on stderr and a failing exit status. */
+    int complain (const juce::String& what)
+    {
+        std::cerr << what << std::endl;
+        return 1;
+    }
+}
+
+struct FailingDisk
+{
+    const char* name;
+    bool readOnly;
+    bool diskFull;
+    const char* failedItem;   // a part of it
+};
+
+void PrintTo (const FailingDisk& c, std::ostream* os)     { *os << c.name; }
+
+class WriteFailure : public LocalData, public ::testing::WithParamInterface<FailingDisk> {};
+
+// A real file system too small for the package, or one that cannot be written at all.
+TEST_P (WriteFailure, SaysWhatCouldNotBeWrittenAndChangesNothing)
+{
+    juce::Random random (5);
+    std::string big;
+
+    for (int i = 0; i < 1 << 20; ++i)
+        big.push_back ((char) random.nextInt (256));
+
+    const auto package = writeZip ("big.zip", { { "global.conf", settingsText }, { "big.bin", big } });
+    const auto c = GetParam();
+
+    const auto status = inSmallFileSystem (appData, "size=256k", [this, &package, &c]
+    {
+        writeFile (makerFolder().getChildFile ("global.conf"), "before");
+        writeFile (makerFolder().getChildFile ("NVQ Quelmont.conf"), "before too");
+        const auto before = snapshotOf (makerFolder());
+
+        if (c.readOnly && ::mount (nullptr, appData.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return complain ("no read-only remount");
+
+        const auto outcome = store().importFrom (package);
+
+        if (outcome.result != Result::writeFailed)
+            return complain ("result " + juce::String ((int) outcome.result));
+
+        if (outcome.diskFull != c.diskFull || ! outcome.failedItem.contains (c.failedItem) || outcome.reason.isEmpty())
+            return complain ("said " + outcome.failedItem + ": " + outcome.reason);
+
+        if (snapshotOf (makerFolder()) != before || ! scratchFolders().isEmpty() || store().getPreviousFolder().exists())
+            return complain ("folders changed");
+
+        return 0;
+    });
+
+    if (status == noFileSystemHere)
+        GTEST_SKIP() << "no file system can be mounted here";
+
+    EXPECT_EQ (status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Disks, WriteFailure, ::testing::Values (
+    FailingDisk { "full", false, true, "big.bin" },
+    FailingDisk { "readOnly", true, false, "/.config/Corvanel.temp." }),
+    [] (const ::testing::TestParamInfo<FailingDisk>& c) { return std::string (c.param.name); });
+
+//==============================================================================
+TEST_F (LocalData, StoppedImportChangesNothingWhereverItStopped)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    std::vector<Entry> entries { { "global.conf", settingsText } };
+
+    for (int i = 0; i < 20; ++i)
+        entries.push_back ({ "file " + std::to_string (i), std::string (40000, (char) ('a' + i)) });
+
+    const auto package = writeZip ("many.zip", entries);
+
+    // Asked once before each entry and each buffer of its data.
+    for (const int answersBeforeStop : { 0, 1, 7, 50 })
+    {
+        int asked = 0;
+        const auto outcome = store().importFrom (package, [&asked, answersBeforeStop] { return asked++ >= answersBeforeStop; });
+
+        EXPECT_EQ (outcome.result, Result::stopped) << answersBeforeStop;
+        EXPECT_EQ (snapshotOf (makerFolder()), before);
+        EXPECT_TRUE (scratchFolders().isEmpty());
+        EXPECT_FALSE (store().getPreviousFolder().exists());
+    }
+}
+
+TEST_F (LocalData, ImportWaitingForTheLockStopsWhenAsked)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    std::atomic<bool> holding { false }, importEnded { false };
+
+    std::thread holder ([this, &holding, &importEnded]
+    {
+        const quelmont::params::MakerFolderLock lock (makerFolder());
+        holding = lock.isLocked();
+
+        while (! importEnded)
+            juce::Thread::sleep (1);
+    });
+
+    while (! holding)
+        juce::Thread::sleep (1);
+
+    // The few answers the extraction takes, then the lock's wait asks until told to stop.
+    int asked = 0;
+    const auto outcome = store().importFrom (package, [&asked] { return ++asked > 20; });
+    importEnded = true;
+    holder.join();
+
+    EXPECT_EQ (outcome.result, Result::stopped);
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
 
 //==============================================================================
 TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
@@ -236,17 +537,32 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     writeFile (stale.getChildFile ("junk.txt"), "from an interrupted import");
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
 
-    ASSERT_EQ (store().importFrom (package), Result::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
 
-    EXPECT_EQ (snapshotOf (makerFolder()).size(), 1u);
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
     EXPECT_TRUE (scratchFolders().isEmpty());
 
     writeFile (stale.getChildFile ("junk.txt"), "again");
-    EXPECT_EQ (store().exportTo (zipFile ("out.zip")), LocalDataStore::ExportResult::done);
+    EXPECT_EQ (store().exportTo (zipFile ("out.zip")).result, LocalDataStore::ExportResult::done);
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-struct FailingMove { const char* name; int failingCall; };
+/** The system's renames, failing as scripted: each call, move or exchange, counts once. */
+LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing)
+{
+    auto system = LocalDataStore::FolderMoves::system();
+
+    return { [&calls, failing, system] (const juce::File& from, const juce::File& to)
+             {
+                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.move (from, to);
+             },
+             [&calls, failing, system] (const juce::File& a, const juce::File& b)
+             {
+                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.exchange (a, b);
+             } };
+}
+
+struct FailingMove { const char* name; std::set<int> failingCalls; };
 
 void PrintTo (const FailingMove& c, std::ostream* os)     { *os << c.name; }
 
@@ -259,25 +575,54 @@ TEST_P (FailedSwap, LeavesBothFoldersAsTheyWere)
     const auto maker = snapshotOf (makerFolder());
     const auto previous = snapshotOf (store().getPreviousFolder());
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-
     int calls = 0;
-    const auto mover = [&calls] (const juce::File& from, const juce::File& to)
-    {
-        return ++calls != GetParam().failingCall && ! to.exists() && from.moveFileTo (to);
-    };
 
-    EXPECT_EQ (store ({}, mover).importFrom (package), Result::replaceFailed);
+    const auto outcome = store ({}, failingMoves (calls, GetParam().failingCalls)).importFrom (package);
 
+    EXPECT_EQ (outcome.result, Result::replaceFailed);
+    EXPECT_EQ (outcome.reason, "scripted");
     EXPECT_EQ (snapshotOf (makerFolder()), maker);
     EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
     EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
-// The moves in order: older copy aside, maker folder to the old one, new folder in.
+// In order: the older copy aside, the new folder exchanged with the maker folder, the
+// swapped-out folder to "Corvanel.old" (then the exchange back).
 INSTANTIATE_TEST_SUITE_P (Moves, FailedSwap, ::testing::Values (
-    FailingMove { "settingOlderCopyAside", 1 },
-    FailingMove { "makerToOld", 2 },
-    FailingMove { "newFolderIn", 3 }));
+    FailingMove { "settingOlderCopyAside", { 1 } },
+    FailingMove { "exchange", { 2 } },
+    FailingMove { "oldFolderToItsPlace", { 3 } }));
+
+TEST_F (LocalData, SwapThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
+{
+    fillMakerFolder (makerFolder());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto maker = snapshotOf (makerFolder());
+    const auto previous = snapshotOf (store().getPreviousFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    int calls = 0;
+
+    const auto outcome = store ({}, failingMoves (calls, { 3, 4 })).importFrom (package);
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
+    EXPECT_EQ (snapshotOf (outcome.previousData), maker);
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+}
+
+TEST_F (LocalData, FolderThatHeldNothingLeavesTheOldCopyAlone)
+{
+    ASSERT_TRUE (makerFolder().getChildFile (".lock").create().wasOk());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+
+    const auto outcome = store().importFrom (package);
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (outcome.previousData, juce::File());
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), (FolderSnapshot { { "older.txt", "older" } }));
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
 
 TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
 {
@@ -301,7 +646,7 @@ TEST_F (LocalData, ImportsAtTheSameTimeNeverMixTheirFiles)
         first.join();
         second.join();
 
-        const auto result = snapshotOf (makerFolder());
+        const auto result = withoutLock (snapshotOf (makerFolder()));
         ASSERT_EQ (result.size(), 21u);
         const juce::String which (result.at ("global.conf"));
         ASSERT_TRUE (which == "A" || which == "B");
@@ -325,7 +670,8 @@ TEST_F (LocalData, EntryNamesAreCheckedByTheirRawBytes)
         { "global.conf", true }, { "sub/file.xml", true }, { "sub/", true }, { "a b/\xc3\xa9.conf", true },
         { "sub//", false }, { "/", false }, { "a/./b", false }, { "a:b", false }, { std::string ("a\0b", 3), false },
         { "sub/NUL.txt", false }, { "con", false }, { "LPT1/x", false }, { "trailing.", false }, { "space ", false },
-        { "CONSOLE.txt", true }, { ".lock", true },
+        { "CONSOLE.txt", true }, { ".lock", true }, { std::string (255, 'n'), true }, { std::string (256, 'n'), false },
+        { "sub/" + std::string (255, 'n') + "/x", true },
     };
 
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "overlays/UserDialogs.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -66,45 +67,115 @@ inline void fillMakerFolder (const juce::File& maker)
 }
 
 //==============================================================================
-/** Writes zip archives byte by byte, stored without compression, so that a test can
-    put anything into an entry's name and header that a careful writer would refuse. */
+/** Writes zip archives byte by byte, so that a test can put anything into an entry's
+    name, header and data that a careful writer would refuse. */
 class RawZipWriter
 {
 public:
+    /** What is wrong with an entry on purpose. */
+    enum class Damage
+    {
+        none,
+        wrongCrc,               // both headers record a CRC-32 the data does not have
+        localSignature,         // the local header does not start with its signature
+        cutDeflateStream,       // the deflated data lacks its last bytes; the sizes say so
+        corruptDeflateStream,   // the deflated data is not deflate; the sizes fit it
+        localSizeDiffers,       // the local header records another size than the directory
+        bothSizesLie            // stored: both size fields say declaredSize, the CRC is the data's
+    };
+
     struct Entry
     {
         Entry (std::string n, std::string d, bool link = false, juce::int64 declared = -1)
             : name (std::move (n)), data (std::move (d)), symbolicLink (link), declaredSize (declared) {}
 
+        Entry& deflated()                   { deflate = true; return *this; }
+        Entry& damaged (Damage d)           { damage = d; return *this; }
+
         std::string name;          // raw bytes, NUL allowed
         std::string data;
         bool symbolicLink;
         juce::int64 declaredSize;  // the size the headers claim; -1: the real one
+        bool deflate = false;
+        Damage damage = Damage::none;
     };
 
+    /** The whole archive in memory. */
     static juce::MemoryBlock write (const std::vector<Entry>& entries)
+    {
+        const auto parts = writeParts (entries);
+        juce::MemoryBlock all (parts.body);
+        all.append (parts.endRecord.getData(), parts.endRecord.getSize());
+        return all;
+    }
+
+    /** The archive with `padding` zero bytes between its directory and its end record,
+        left as a hole in the file, so that a large one takes no room on the disk. */
+    static bool writeWithPadding (const juce::File& file, const std::vector<Entry>& entries, juce::int64 padding)
+    {
+        const auto parts = writeParts (entries);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        return out.openedOk() && out.write (parts.body.getData(), parts.body.getSize())
+            && out.setPosition ((juce::int64) parts.body.getSize() + padding)
+            && out.write (parts.endRecord.getData(), parts.endRecord.getSize())
+            && (out.flush(), out.getStatus().wasOk());
+    }
+
+    static juce::uint32 crcOf (const std::string& data)
+    {
+        return (juce::uint32) crc32 (crc32 (0, nullptr, 0), reinterpret_cast<const Bytef*> (data.data()), (uInt) data.size());
+    }
+
+private:
+    struct Parts { juce::MemoryBlock body, endRecord; };
+
+    static std::string deflate (const std::string& data)
+    {
+        juce::MemoryOutputStream compressed;
+        {
+            juce::GZIPCompressorOutputStream z (compressed, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+            z.write (data.data(), data.size());
+        }
+        return std::string (static_cast<const char*> (compressed.getData()), compressed.getDataSize());
+    }
+
+    static Parts writeParts (const std::vector<Entry>& entries)
     {
         juce::MemoryOutputStream out, directory;
 
         for (const auto& e : entries)
         {
+            auto stored = e.deflate ? deflate (e.data) : e.data;
+
+            if (e.damage == Damage::cutDeflateStream)
+                stored.resize (stored.size() / 2);
+
+            if (e.damage == Damage::corruptDeflateStream)
+                for (auto& c : stored)
+                    c = (char) 0xff;
+
             const auto offset = (juce::uint32) out.getPosition();
             const auto size = (juce::uint32) (e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.size());
-            const auto stored = (juce::uint32) e.data.size();
+            const auto storedSize = e.damage == Damage::bothSizesLie ? size : (juce::uint32) stored.size();
+            const auto crc = crcOf (e.data) ^ (e.damage == Damage::wrongCrc ? 0x1u : 0x0u);
+            const auto localSize = e.damage == Damage::localSizeDiffers ? size + 1 : size;
+            const short method = e.deflate ? 8 : 0;
 
-            out.writeInt (0x04034b50);
-            out.writeShort (10); out.writeShort (0); out.writeShort (0);
+            out.writeInt (e.damage == Damage::localSignature ? 0x04034b51 : 0x04034b50);
+            out.writeShort (20); out.writeShort (0); out.writeShort (method);
             out.writeShort (0); out.writeShort (0x21);
-            out.writeInt (0); out.writeInt ((int) stored); out.writeInt ((int) size);
+            out.writeInt ((int) crc); out.writeInt ((int) storedSize); out.writeInt ((int) localSize);
             out.writeShort ((short) e.name.size()); out.writeShort (0);
             out.write (e.name.data(), e.name.size());
-            out.write (e.data.data(), e.data.size());
+            out.write (stored.data(), stored.size());
 
             directory.writeInt (0x02014b50);
-            directory.writeShort (0x031e); directory.writeShort (10);
-            directory.writeShort (0); directory.writeShort (0);
+            directory.writeShort (0x031e); directory.writeShort (20);
+            directory.writeShort (0); directory.writeShort (method);
             directory.writeShort (0); directory.writeShort (0x21);
-            directory.writeInt (0); directory.writeInt ((int) stored); directory.writeInt ((int) size);
+            directory.writeInt ((int) crc); directory.writeInt ((int) storedSize); directory.writeInt ((int) size);
             directory.writeShort ((short) e.name.size());
             directory.writeShort (0); directory.writeShort (0); directory.writeShort (0); directory.writeShort (0);
             directory.writeInt ((int) ((e.symbolicLink ? 0xA1FFu : 0x81A4u) << 16));
@@ -114,12 +185,14 @@ public:
 
         const auto directoryOffset = (juce::uint32) out.getPosition();
         out << directory.getMemoryBlock();
-        out.writeInt (0x06054b50);
-        out.writeShort (0); out.writeShort (0);
-        out.writeShort ((short) entries.size()); out.writeShort ((short) entries.size());
-        out.writeInt ((int) directory.getDataSize()); out.writeInt ((int) directoryOffset);
-        out.writeShort (0);
-        return out.getMemoryBlock();
+
+        juce::MemoryOutputStream end;
+        end.writeInt (0x06054b50);
+        end.writeShort (0); end.writeShort (0);
+        end.writeShort ((short) entries.size()); end.writeShort ((short) entries.size());
+        end.writeInt ((int) directory.getDataSize()); end.writeInt ((int) directoryOffset);
+        end.writeShort (0);
+        return { out.getMemoryBlock(), end.getMemoryBlock() };
     }
 };
 

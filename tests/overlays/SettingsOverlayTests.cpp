@@ -454,6 +454,31 @@ TEST_F (SettingsPage, LocalDataButtonsRunTheirCommands)
     EXPECT_EQ (dialogs->choosers.size(), 1u);
 }
 
+TEST_F (SettingsPage, ImportButtonShowsThatAnImportRunsAndTheDataButtonsWaitForIt)
+{
+    quelmont::testing::fillMakerFolder (makerFolder());
+    auto& p = open();
+    const auto package = home.getChildFile ("backup.zip");
+    click (p.exportButton);
+    dialogs->choose (package);
+
+    click (p.importButton);
+    dialogs->choose (package);
+
+    // Its outcome waits for the message loop; until then the page says it runs.
+    EXPECT_EQ (p.importButton.getButtonText(), "Importing...");
+    EXPECT_FALSE (p.importButton.isEnabled());
+    EXPECT_FALSE (p.exportButton.isEnabled());
+    EXPECT_FALSE (p.deleteDataButton.isEnabled());
+    EXPECT_TRUE (p.viewDataButton.isEnabled());
+
+    ASSERT_TRUE (quelmont::testing::pumpMessagesUntil ([&p] { return p.importButton.isEnabled(); }, 60000));
+    EXPECT_EQ (p.importButton.getButtonText(), "Import Zip");
+    EXPECT_TRUE (p.exportButton.isEnabled());
+    EXPECT_TRUE (p.deleteDataButton.isEnabled());
+    EXPECT_EQ (dialogs->lastMessageTitle(), "Local data import complete");
+}
+
 TEST_F (SettingsPage, UnwritableMakerFolderIsReportedAndShown)
 {
     ASSERT_TRUE (makerFolder().deleteRecursively());
