@@ -37,6 +37,13 @@ struct HttpAnswer
         return { 200, std::move (b), {}, false, intervalMs, announced, true };
     }
 
+    /** Announces `announced` bytes, sends the body and then holds the connection open,
+        silent, until the client leaves. */
+    static HttpAnswer stall (std::string b, size_t announced)
+    {
+        return { 200, std::move (b), {}, false, 0, announced, true };
+    }
+
     /** Announces `announced` bytes, sends the body and closes the connection. */
     static HttpAnswer cut (std::string b, size_t announced)
     {
@@ -83,6 +90,10 @@ public:
 
     /** Body bytes sent so far, over all answers. */
     int getBodyBytesSent() const                { return bodyBytesSent; }
+
+    /** Connections the client closed while the server was still answering or holding
+        them open. */
+    int getConnectionsClosedByClient() const    { return closedByClient; }
 
 private:
     void run() override
@@ -153,8 +164,14 @@ private:
         {
             for (const auto byte : a.body)
             {
-                if (threadShouldExit() || hasLeft (client, a.byteIntervalMs) || ! send (client, &byte, 1))
+                if (threadShouldExit() || hasLeft (client, a.byteIntervalMs))
                     return;
+
+                if (! send (client, &byte, 1))
+                {
+                    ++closedByClient;
+                    return;
+                }
 
                 ++bodyBytesSent;
             }
@@ -182,11 +199,23 @@ private:
         return true;
     }
 
-    /** Waits that long for the client; true when it closed the connection meanwhile. */
-    static bool hasLeft (juce::StreamingSocket& client, int milliseconds)
+    /** Waits that long for the client, or until the server stops; true when the
+        client closed the connection meanwhile. */
+    bool hasLeft (juce::StreamingSocket& client, int milliseconds)
     {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         char byte;
-        return client.waitUntilReady (true, milliseconds) != 0 && client.read (&byte, 1, false) <= 0;
+
+        while (! threadShouldExit() && juce::Time::getMillisecondCounter() < end)
+        {
+            if (client.waitUntilReady (true, 50) != 0 && client.read (&byte, 1, false) <= 0)
+            {
+                ++closedByClient;
+                return true;
+            }
+        }
+
+        return false;
     }
 
     /** Holds a connection open, silent, until the other side or the server ends it. */
@@ -195,15 +224,20 @@ private:
         char byte;
 
         while (! threadShouldExit())
+        {
             if (client.waitUntilReady (true, 50) != 0 && client.read (&byte, 1, false) <= 0)
+            {
+                ++closedByClient;
                 return;
+            }
+        }
     }
 
     Answer answer;
     juce::StreamingSocket listener;
     mutable std::mutex lock;
     juce::StringArray requests;
-    std::atomic<int> bodyBytesSent { 0 };
+    std::atomic<int> bodyBytesSent { 0 }, closedByClient { 0 };
 };
 
 } // namespace quelmont::testing

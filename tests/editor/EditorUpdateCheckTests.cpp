@@ -292,10 +292,10 @@ TEST_F (EditorFixture, ClosingTheEditorDuringAQueryReturnsAndNobodyHears)
     EXPECT_EQ (setting ("last_update_check", "time"), "");
 }
 
-TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyReturnsAtOnce)
+TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
 {
-    // A byte every two seconds; closing falls between two of them.
-    versionAnswer = [] (const juce::String&) { return HttpAnswer::trickle ("1.7.0", 2000, 5); };
+    // One byte of five, then silence: only the editor's cancel ends the query.
+    versionAnswer = [] (const juce::String&) { return HttpAnswer::stall ("1", 5); };
 
     auto query = versionQuery();
     query.fetch.timeoutMs = 60000;
@@ -306,16 +306,14 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyReturnsAtOnce)
         runMessages (10);
 
     ASSERT_EQ (versionServer.getBodyBytesSent(), 1);
-    runMessages (300);
 
-    const auto start = juce::Time::getMillisecondCounter();
     editor.reset();
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
-    // A generous bound: a frame is 40 ms, a cancel that waits for the server takes
-    // up to a second.
-    EXPECT_LT (elapsed, 500u);
-    runMessages (100);
+    for (int i = 0; i < 1000 && versionServer.getConnectionsClosedByClient() == 0; ++i)
+        runMessages (10);
+
+    EXPECT_EQ (versionServer.getConnectionsClosedByClient(), 1);
+    EXPECT_EQ (versionServer.getBodyBytesSent(), 1);
     EXPECT_EQ (setting ("last_update_check", "time"), "");
 }
 

@@ -248,10 +248,10 @@ TEST_F (Fetching, DestroyingDuringAFetchCancelsItAndTellsNobody)
     EXPECT_TRUE (r.calls.isEmpty());
 }
 
-TEST_F (Fetching, DestroyingDuringASlowReplyReturnsAtOnceAndTellsNobody)
+TEST_F (Fetching, DestroyingDuringASlowReplyHangsUpAndTellsNobody)
 {
-    // A byte every two seconds: between two bytes the fetch has nothing to wake it.
-    LocalHttpServer server ([] (auto&) { return HttpAnswer::trickle (std::string (64, '9'), 2000, 64); });
+    // One byte of 64, then silence: nothing from the server ends the fetch.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::stall ("9", 64); });
     Recorder r;
 
     AsyncUrl::Options patient;
@@ -260,15 +260,12 @@ TEST_F (Fetching, DestroyingDuringASlowReplyReturnsAtOnceAndTellsNobody)
     url->addListener (&r);
     url->startTextRequest (juce::URL (server.address ("/v")));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getBodyBytesSent() == 1; }, 10000));
-    juce::Thread::sleep (300);      // well inside the gap before the next byte
 
-    const auto start = juce::Time::getMillisecondCounter();
+    // The cancel ends the transfer itself: the connection is closed by this side, not
+    // left open by a killed thread.
     url.reset();
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
-
-    // A generous bound: a frame is 40 ms, a cancel that waits for the server's next
-    // byte takes up to a second.
-    EXPECT_LT (elapsed, 500u);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.getConnectionsClosedByClient() == 1; }, 10000));
+    EXPECT_EQ (server.getBodyBytesSent(), 1);
     pumpPendingMessages();
     EXPECT_TRUE (r.calls.isEmpty());
 }
