@@ -1,6 +1,7 @@
 #include "LocalDataStore.h"
 
 #include "params/SafeXml.h"
+#include "params/SettingsFile.h"
 
 namespace quelmont
 {
@@ -180,7 +181,7 @@ bool LocalDataStore::isSafeEntryName (const char* name, size_t numBytes)
 juce::File LocalDataStore::createScratchFolder() const
 {
     const auto folder = base.getChildFile (juce::String (staleScratchName) + "." + juce::Uuid().toString());
-    return ! folder.exists() && folder.createDirectory().wasOk() ? folder : juce::File();
+    return ! folder.exists() && params::createFolder (folder) ? folder : juce::File();
 }
 
 void LocalDataStore::removeStaleScratchFolder() const

@@ -4,8 +4,10 @@
 #include "ParamList.h"
 #include "SafeXml.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 namespace quelmont::params
 {
@@ -45,15 +47,28 @@ juce::String getMakerFolderPath (const juce::String& name)
     return name.isEmpty() ? folder.getFullPathName() : folder.getChildFile (name).getFullPathName();
 }
 
-bool createMakerFolder()
+bool createFolder (const juce::File& folder)
 {
-    const juce::File folder (getMakerFolderPath ({}));
+    std::vector<juce::File> missing;
 
-    // A process that loses the race to create it sees it created all the same.
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    for (auto f = folder; ! f.isDirectory(); f = f.getParentDirectory())
+    {
+        if (f == f.getParentDirectory())
+            return false;
+
+        missing.push_back (f);
+    }
+
+    for (auto f = missing.rbegin(); f != missing.rend(); ++f)
+        if (::mkdir (f->getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST)
+            return false;
 
     return folder.isDirectory();
+}
+
+bool createMakerFolder()
+{
+    return createFolder (juce::File (getMakerFolderPath ({})));
 }
 
 juce::XmlElement::TextFormat makeXmlFileFormat()

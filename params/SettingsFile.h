@@ -15,8 +15,13 @@ class ParamList;
     name inside it when name is not empty. */
 juce::String getMakerFolderPath (const juce::String& name);
 
-/** Creates the maker folder when it is missing; false when it still is no folder.
-    Another process creating it at the same moment is no failure. */
+/** Creates the folder and those missing above it, one level at a time from the nearest
+    one that exists; false when it still is no folder. A level that another process
+    creates at the same moment counts as made (juce::File::createDirectory gives up then). */
+bool createFolder (const juce::File& folder);
+
+/** Creates the maker folder when it is missing (createFolder); false when it still is
+    no folder. */
 bool createMakerFolder();
 
 /** The one text format of every file in the maker folder: XML header, "UTF-8",

@@ -52,6 +52,39 @@ TEST_F (SettingsFile, FirstWriteCreatesTheFolderAndACrLfDocument)
     EXPECT_EQ (settings.getFullPath(), settingsFile().getFullPathName());
 }
 
+TEST_F (SettingsFile, FoldersAreCreatedThroughEveryMissingLevelOrNotAtAll)
+{
+    struct Case { const char* name; const char* fileOnTheWay; const char* folder; bool made; };
+
+    const Case cases[] = {
+        { "existing",           nullptr,      "",                  true },
+        { "three levels",       nullptr,      "one/two/three",     true },
+        { "under a file",       "plain",      "plain/below",       false },
+        { "is a file",          "plain",      "plain",             false },
+        { "deeper under file",  "x/plain",    "x/plain/a/b",       false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto base = home.getChildFile (juce::String ("case ") + c.name);
+        ASSERT_TRUE (base.createDirectory());
+
+        if (c.fileOnTheWay != nullptr)
+        {
+            ASSERT_TRUE (base.getChildFile (c.fileOnTheWay).create());
+        }
+
+        const auto folder = base.getChildFile (c.folder);
+        EXPECT_EQ (createFolder (folder), c.made) << c.name;
+        EXPECT_EQ (folder.isDirectory(), c.made) << c.name;
+
+        if (c.fileOnTheWay != nullptr)
+        {
+            EXPECT_TRUE (base.getChildFile (c.fileOnTheWay).existsAsFile()) << c.name;
+        }
+    }
+}
+
 TEST_F (SettingsFile, SectionsMatchIgnoringCaseAttributesExactly)
 {
     writeFile ("<CORVANEL><SNAP thresholdParam=\"-40,-30\"/><snap ratioParam=\"2\"/></CORVANEL>");
