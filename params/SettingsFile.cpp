@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quelmont::params
@@ -80,7 +82,7 @@ juce::XmlElement::TextFormat makeXmlFileFormat()
     return format;
 }
 
-bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file, FileStamp* writtenStamp)
+juce::Result writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file, FileStamp* writtenStamp)
 {
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
 
@@ -88,13 +90,13 @@ bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& fil
         juce::FileOutputStream out (temp.getFile());
 
         if (out.failedToOpen())
-            return false;
+            return writeFailure (file);
 
         root.writeTo (out, makeXmlFileFormat());
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return writeFailure (file);
     }
 
     // The rename keeps inode, size and modification time.
@@ -102,12 +104,50 @@ bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& fil
         *writtenStamp = FileStamp::of (temp.getFile());
 
     // rename() replaces the target in one step; JUCE's own replace deletes it first.
-    return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    if (std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+        return writeFailure (file);
+
+    return juce::Result::ok();
 }
 
 bool keepBackupCopy (const juce::File& file)
 {
     return file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bak"));
+}
+
+//==============================================================================
+juce::Result folderLockFailure()
+{
+    const auto folder = getMakerFolderPath ({});
+
+    // The lock has been given up on already; this only looks for the reason.
+    if (createMakerFolder())
+    {
+        const auto descriptor = ::open (getMakerFolderPath (MakerFolderLock::fileName).toRawUTF8(),
+                                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+
+        if (descriptor >= 0)
+        {
+            ::close (descriptor);
+            return juce::Result::fail ("Another program is using the settings folder " + folder
+                                       + " and did not let go of it within "
+                                       + juce::String (MakerFolderLock::timeoutMs / 1000) + " seconds.");
+        }
+    }
+
+    return juce::Result::fail ("The settings folder " + folder + " cannot be created or written to.");
+}
+
+juce::Result unreadableFileFailure (const juce::File& file)
+{
+    return juce::Result::fail ("The file " + file.getFullPathName()
+                               + " cannot be read, so it is not overwritten: it may hold presets that would be lost.");
+}
+
+juce::Result writeFailure (const juce::File& file)
+{
+    return juce::Result::fail ("The file " + file.getFullPathName()
+                               + " could not be written: the disk may be full or the folder read-only.");
 }
 
 FileStamp FileStamp::of (const juce::File& file)
@@ -242,14 +282,14 @@ bool ProductSettings::readSetting (const juce::String& section, const juce::Stri
     return getSettingAttribute (getSettingsDocument(), section, key, alternativeKey, value);
 }
 
-bool ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
+juce::Result ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
 {
     const juce::ScopedLock sl (getSettingsDocumentLock());
 
     juce::String current;
     if (getSettingsDocument() != nullptr && getSettingAttribute (getSettingsDocument(), section, key, {}, current)
          && current == value)
-        return true;
+        return juce::Result::ok();
 
     const juce::ScopedLock pl (getPresetsFileLock());
 
@@ -267,12 +307,12 @@ bool ProductSettings::writeSetting (const juce::String& section, const juce::Str
     });
 }
 
-bool ProductSettings::changeDocument (const std::function<bool (juce::XmlElement&)>& change)
+juce::Result ProductSettings::changeDocument (const std::function<bool (juce::XmlElement&)>& change)
 {
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return false;
+        return folderLockFailure();
 
     // The document may lag behind the file whatever its stamp says; start from the file.
     loadDocument();
@@ -280,22 +320,35 @@ bool ProductSettings::changeDocument (const std::function<bool (juce::XmlElement
 
     // An unreadable file may hold the user's presets: it is never overwritten.
     if (document == nullptr)
-        return false;
+        return unreadableFileFailure (juce::File (fullPath));
 
-    return ! change (*document) || writeDocument (*document);
+    // A change the file does not get stays out of the document too: asked again, it
+    // must be written again, not found there already.
+    auto changed = std::make_unique<juce::XmlElement> (*document);
+
+    if (! change (*changed))
+        return juce::Result::ok();
+
+    const auto written = writeDocument (*changed);
+
+    if (written)
+        setPresetsDocument (std::move (changed));
+
+    return written;
 }
 
-bool ProductSettings::writeDocument (const juce::XmlElement& document)
+juce::Result ProductSettings::writeDocument (const juce::XmlElement& document)
 {
     FileStamp written;
+    const auto result = writeXmlFileAtomically (document, juce::File (fullPath), &written);
 
-    if (! writeXmlFileAtomically (document, juce::File (fullPath), &written))
-        return false;
+    if (result.failed())
+        return result;
 
     // Our own write: its stamp does not count as a change by others.
     processSettings().loadedStamp = written;
     ++processSettings().generation;
-    return true;
+    return result;
 }
 
 bool ProductSettings::hasSettingsChanged()
@@ -319,7 +372,7 @@ void ProductSettings::applySnapSetting (Parameter& parameter, const juce::String
     parameter.setIncrements (specification);
 }
 
-bool ProductSettings::storeDefaultSnapSettings (const ParamList& list)
+juce::Result ProductSettings::storeDefaultSnapSettings (const ParamList& list)
 {
     const auto lacksStops = [&list] (const juce::XmlElement* snap, int i)
     {
@@ -348,7 +401,7 @@ bool ProductSettings::storeDefaultSnapSettings (const ParamList& list)
             complete = complete && ! lacksStops (snap, i);
 
         if (complete)
-            return true;
+            return juce::Result::ok();
     }
 
     return changeDocument ([&] (juce::XmlElement& document)

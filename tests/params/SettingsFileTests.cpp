@@ -205,6 +205,34 @@ TEST_F (SettingsFile, UnparsableFileGivesDefaultsAndIsNeverOverwritten)
     EXPECT_EQ (read ("ui_scale", "scale", settings), "1.5");
 }
 
+TEST_F (SettingsFile, FailedWriteSaysWhyAndLeavesTheDocumentAsTheFileIs)
+{
+    struct Case { const char* name; std::function<void()> breakIt; const char* reason; };
+
+    const Case cases[] = {
+        { "unreadable file", [this] { writeFile ("<Corvanel><ui_scale"); }, "cannot be read, so it is not overwritten" },
+        { "file is a folder", [this] { ASSERT_TRUE (settingsFile().createDirectory()); }, "could not be written" },
+        { "folder is a file", [this] { ASSERT_TRUE (makerFolder().getParentDirectory().createDirectory());
+                                       ASSERT_TRUE (makerFolder().create()); },
+          "cannot be created or written to" },
+    };
+
+    for (const auto& c : cases)
+    {
+        releaseSettingsDocument();
+        home.getChildFile (".config").deleteRecursively();
+        c.breakIt();
+
+        // Asked again, it is written again: the first attempt left nothing in the document.
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const auto result = settings.writeSetting ("ui_scale", "scale", "1.5");
+            EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << c.name << ": " << result.getErrorMessage();
+            EXPECT_EQ (read ("ui_scale", "scale", settings), "<missing>") << c.name;
+        }
+    }
+}
+
 TEST_F (SettingsFile, ForeignRootKeepsItsContentsWhenWritten)
 {
     writeFile ("<Other><keep value=\"1\"/></Other>");
