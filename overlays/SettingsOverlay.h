@@ -5,6 +5,7 @@
 #include "UpdateStatus.h"
 #include "UserDialogs.h"
 #include "WindowOverlay.h"
+#include "WriteFailureNotice.h"
 
 #include "params/StateController.h"
 
@@ -110,12 +111,15 @@ private:
     void layOutPage (Tab, int pageWidth, int pageHeight);
     void checkMakerFolderAccess();
     void applyLegacyPluginIdOption();
+    void applyFramerate();
+    void showStoredFramerate();
     void showTab (int index);
 
     const int wrapperType;
     params::StateController& stateController;
     UpdateStatus& update;
     std::unique_ptr<UserDialogs> dialogs;
+    WriteFailureNotice writeFailures;
     LocalDataManager localDataManager;
 
     LookAndFeelOverlayCheckbox checkboxLookAndFeel;
