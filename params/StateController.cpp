@@ -500,8 +500,9 @@ juce::Result StateController::deleteCurrentUserPreset()
     auto& pm = *paramManager;
     const auto slot = pm.currentPreset;
 
+    // Only user presets are deleted; for another one there is nothing to write.
     if (! pm.isUserSlot (slot))
-        return juce::Result::fail ("The current preset is no user preset.");
+        return juce::Result::ok();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());

@@ -78,6 +78,7 @@ public:
     /** Stores the current values into the current preset under newName, renaming it
         first (an undo step) when the name differs; an empty newName keeps its name. */
     juce::Result overwriteCurrentPreset (const juce::String& newName = {});
+    /** Deletes the current preset when it is a user preset; another one stays. */
     juce::Result deleteCurrentUserPreset();
     void renamePreset (int index, const juce::String& name);
     juce::String getPresetName (int index) const;

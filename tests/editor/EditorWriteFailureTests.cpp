@@ -429,3 +429,18 @@ TEST_F (FailedWrites, DraggedSliderThatCannotBeSavedSaysSoOnceAndAgainAfterASucc
     EXPECT_EQ (messages().size(), 2u);
     EXPECT_EQ (settings.getFramerate(), 60);
 }
+
+TEST_F (FailedWrites, DeleteConfirmedForAFactoryPresetChangesNothingAndTellsNothing)
+{
+    auto& editorUnderTest = openEditor();
+    auto recording = std::make_unique<RecordingDialogs>();
+    editorDialogs = recording.get();
+    editorUnderTest.setUserDialogs (std::move (recording));
+    const auto before = bank();
+
+    choose (4);
+    click (dialog<q::DeleteUserPresetOverlay>().confirmButton);
+
+    EXPECT_EQ (bank(), before);
+    EXPECT_TRUE (messages().empty());
+}
