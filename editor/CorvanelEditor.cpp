@@ -609,23 +609,18 @@ void CorvanelEditor::refreshSliderTextBoxes()
 }
 
 //==============================================================================
+float CorvanelEditor::toScaleStep (float newScale)
+{
+    if (std::equal_to<float>() (newScale, 1.25f) || std::equal_to<float>() (newScale, 1.5f))
+        return newScale;
+
+    return 1.0f;
+}
+
 void CorvanelEditor::setUiScale (float newScale)
 {
-    if (std::equal_to<float>() (newScale, 1.25f))
-    {
-        scale = 1.25f;
-        toolbarHeight = 35;
-    }
-    else if (std::equal_to<float>() (newScale, 1.5f))
-    {
-        scale = 1.5f;
-        toolbarHeight = 42;
-    }
-    else
-    {
-        scale = 1.0f;
-        toolbarHeight = 28;
-    }
+    scale = toScaleStep (newScale);
+    toolbarHeight = scaled (28, scale);
 
     applyScaleToLookAndFeels();
     setBounds (getX(), getY(), scaled (baseWidth, scale), scaled (baseHeight, scale) + toolbarHeight);
@@ -734,9 +729,9 @@ void CorvanelEditor::showPresetOverlay (int menuResult)
 
         case 8:     openOverlayDialog (std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET")); break;
         case 9:     openOverlayDialog (std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET")); break;
-        case 20:    setUiScale (1.0f); break;
-        case 21:    setUiScale (1.25f); break;
-        case 22:    setUiScale (1.5f); break;
+        case 20:    chooseUiScale (1.0f); break;
+        case 21:    chooseUiScale (1.25f); break;
+        case 22:    chooseUiScale (1.5f); break;
         case 99:    openOverlayDialog (std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", &corvanelProcessor)); break;
         default:    break;
     }
@@ -1025,8 +1020,10 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
 
             if (slot != -1)
             {
-                stateController.storeUserPreset (slot, add->presetName);
+                const auto written = stateController.storeUserPreset (slot, add->presetName);
                 corvanelProcessor.flushParameterChanges();
+                writeFailures.check (*dialogs, written, "Preset not saved",
+                                     "The preset \"" + add->presetName + "\" was not created: it could not be saved.", this);
             }
         }
     }
@@ -1034,15 +1031,17 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
     {
         if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (overlay))
         {
-            const auto renamed = overwrite->presetName != stateController.getCurrentPresetName();
-
-            if (renamed)
-                stateController.renamePreset (stateController.getParamManager().currentPreset, overwrite->presetName);
-
-            stateController.overwriteCurrentPreset();
+            const auto storedName = stateController.getCurrentPresetName();
+            const auto renamed = overwrite->presetName != storedName;
+            const auto written = stateController.overwriteCurrentPreset (renamed ? overwrite->presetName : juce::String());
 
             if (renamed)
                 corvanelProcessor.flushParameterChanges();
+
+            writeFailures.check (*dialogs, written, "Preset not saved",
+                                 "The preset \"" + storedName + "\" was not overwritten" + (renamed ? " or renamed" : "")
+                                 + ": it could not be saved. It keeps what it held; your changes are still here, unsaved.",
+                                 this);
         }
     }
     else if (message == "deleteUserPresetOverlay_delete")
@@ -1051,18 +1050,26 @@ void CorvanelEditor::actionListenerCallback (const juce::String& message)
         if (auto* confirm = dynamic_cast<DeleteUserPresetOverlay*> (overlay);
             confirm != nullptr && confirm->presetIndex == stateController.getParamManager().currentPreset)
         {
-            stateController.deleteCurrentUserPreset();
+            const auto written = stateController.deleteCurrentUserPreset();
             notifyAndFlush();
+            writeFailures.check (*dialogs, written, "Preset not deleted",
+                                 "The preset \"" + confirm->presetName + "\" was not deleted: the change could not be saved.",
+                                 this);
         }
     }
     else if (message == "revertDefaultPresetOverlay_revert")
     {
-        stateController.revertDefaultPreset();
+        const auto written = stateController.revertDefaultPreset();
         corvanelProcessor.notifyHostOfChangedParameters();
+        writeFailures.check (*dialogs, written, "Default preset not reverted",
+                             "The default preset was not reverted to its factory settings: the change could not be saved.",
+                             this);
     }
     else if (message == "overwriteDefaultPresetOverlay_overwrite")
     {
-        stateController.storeAsDefault();
+        writeFailures.check (*dialogs, stateController.storeAsDefault(), "Default preset not saved",
+                             "The current settings were not stored as the default preset: they could not be saved.",
+                             this);
     }
     else if (message == "infoOverlay_checkForUpdate")
     {
@@ -1080,7 +1087,7 @@ void CorvanelEditor::handleSettingsMessage (const juce::String& message, Setting
 
     if (message == "changeSettings_scale")
     {
-        setUiScale (page.getScale());
+        chooseUiScale (page.getScale());
     }
     else if (message == "changeSettings_framerate")
     {
@@ -1088,42 +1095,89 @@ void CorvanelEditor::handleSettingsMessage (const juce::String& message, Setting
     }
     else if (message == "changeSettings_sliderMode")
     {
-        setGlobalSettings ({ { Global::sliderMode, page.isLinearMode() ? 1.0 : 0.0 } });
+        settingSaved (setGlobalSettings ({ { Global::sliderMode, page.isLinearMode() ? 1.0 : 0.0 } }),
+                      "The slider mode was not changed");
     }
     else if (message == "changeSettings_sliderIncrementMode")
     {
-        stateController.writeSetting ("sliderIncrement", "mode", page.getIncrementToggle() ? "0" : "1");
-        sliderSettingsPending = true;
+        if (settingSaved (stateController.writeSetting ("sliderIncrement", "mode", page.getIncrementToggle() ? "0" : "1"),
+                          "The mouse buttons were not swapped"))
+            sliderSettingsPending = true;
     }
     else if (message == "changeSettings_mouseSensitivity")
     {
-        setGlobalSettings ({ { Global::mouseSensitivity, page.getSensitivity() } });
+        settingSaved (setGlobalSettings ({ { Global::mouseSensitivity, page.getSensitivity() } }),
+                      "The drag sensitivity was not changed");
     }
     else if (message == "changeSettings_checkForUpdate")
     {
         const auto on = page.isCheckForUpdate() ? 1.0 : 0.0;
-        setGlobalSettings ({ { Global::checkForUpdate, on }, { Global::showUpdateNotifications, on } });
+        settingSaved (setGlobalSettings ({ { Global::checkForUpdate, on }, { Global::showUpdateNotifications, on } }),
+                      "The daily update check was not switched " + juce::String (on > 0.0 ? "on" : "off"));
     }
     else if (message == "changeSettings_useHighestQualityRendering")
     {
-        corvanelProcessor.setAlwaysHighestQuality (page.isHighestQuality());
+        settingSaved (corvanelProcessor.setAlwaysHighestQuality (page.isHighestQuality()),
+                      "Highest quality rendering was not switched " + juce::String (page.isHighestQuality() ? "on" : "off"));
     }
 }
 
-void CorvanelEditor::setGlobalSettings (std::initializer_list<std::pair<int, double>> settings)
+bool CorvanelEditor::settingSaved (const juce::Result& written, const juce::String& whatDidNotHappen)
+{
+    if (writeFailures.checkSetting (*dialogs, written, whatDidNotHappen + ": the setting could not be saved.", this))
+        return true;
+
+    if (auto* page = dynamic_cast<SettingsOverlay*> (getDialogOverlay()))
+        fillSettingsPage (*page);
+
+    return false;
+}
+
+void CorvanelEditor::chooseUiScale (float newScale)
+{
+    // Stored first: a scale that cannot be kept is not taken either.
+    const auto step = toScaleStep (newScale);
+
+    if (settingSaved (stateController.writeSetting ("ui_scale", "scale", juce::String (step, 2)),
+                      "The interface scale was not changed"))
+        setUiScale (step);
+}
+
+juce::Result CorvanelEditor::setGlobalSettings (std::initializer_list<std::pair<int, double>> settings)
 {
     auto& global = corvanelProcessor.getGlobalSettings();
+    std::vector<std::pair<int, double>> before;
 
-    for (const auto& [index, value] : settings)
+    const auto set = [&global] (int index, double value)
     {
         auto& setting = global.getAt (index);
         setting.setNormalisedValue (setting.valueToNormalised (value), true, params::ChangeBits::valueChanged);
+    };
+
+    for (const auto& [index, value] : settings)
+    {
+        before.emplace_back (index, global.getAt (index).getValue());
+        set (index, value);
     }
 
-    global.save();
+    const auto saved = global.save();
+
+    // A preference that cannot be kept is not taken either.
+    if (saved.failed())
+        for (const auto& [index, value] : before)
+            set (index, value);
+
+    return saved;
 }
 
 void CorvanelEditor::openSettings()
+{
+    auto page = std::make_unique<SettingsOverlay> ("SETTINGS", (int) corvanelProcessor.wrapperType, stateController, *this);
+    fillSettingsPage (*page);
+    openOverlayDialog (std::move (page));
+}
+
+void CorvanelEditor::fillSettingsPage (SettingsOverlay& page)
 {
     using Global = params::GlobalParamList;
     auto& global = corvanelProcessor.getGlobalSettings();
@@ -1131,12 +1185,15 @@ void CorvanelEditor::openSettings()
     juce::String mode;
     stateController.readSetting ("sliderIncrement", "mode", mode);
 
-    auto page = std::make_unique<SettingsOverlay> ("SETTINGS", (int) corvanelProcessor.wrapperType, stateController, *this);
-    page->setValues (global.getIntValue (Global::sliderMode), global.getIntValue (Global::mouseSensitivity),
-                     mode.getIntValue(), global.getIntValue (Global::checkForUpdate) != 0, scale,
-                     corvanelProcessor.getLatencySamples(), corvanelProcessor.getCurrentSampleRate(),
-                     corvanelProcessor.isAlwaysHighestQuality());
-    openOverlayDialog (std::move (page));
+    page.setValues (global.getIntValue (Global::sliderMode), global.getIntValue (Global::mouseSensitivity),
+                    mode.getIntValue(), global.getIntValue (Global::checkForUpdate) != 0, scale,
+                    corvanelProcessor.getLatencySamples(), corvanelProcessor.getCurrentSampleRate(),
+                    corvanelProcessor.isAlwaysHighestQuality());
+}
+
+void CorvanelEditor::setUserDialogs (std::unique_ptr<UserDialogs> newDialogs)
+{
+    dialogs = std::move (newDialogs);
 }
 
 bool CorvanelEditor::keyPressed (const juce::KeyPress& key, juce::Component*)

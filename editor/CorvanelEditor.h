@@ -11,6 +11,8 @@
 #include "overlays/SettingsOverlay.h"
 #include "overlays/SharePresetOverlay.h"
 #include "overlays/UrlLauncher.h"
+#include "overlays/UserDialogs.h"
+#include "overlays/WriteFailureNotice.h"
 #include "controls/BetterSlider.h"
 #include "lookandfeel/LookAndFeelContextMenu.h"
 #include "lookandfeel/LookAndFeelToolbar.h"
@@ -174,6 +176,10 @@ public:
     /** The menus' modal callback: reaches the editor only while it exists. */
     static void onPresetMenuResult (int result, juce::Component* target);
 
+    /** Where the editor's own message boxes go (those saying that a preset or a setting
+        could not be saved); the system's by default, tests record them. */
+    void setUserDialogs (std::unique_ptr<UserDialogs>);
+
     //==== juce::Component ======================================================
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -251,10 +257,24 @@ private:
     void openSettings();
     void openNewUserPresetDialog (const juce::String& name);
     void handleSettingsMessage (const juce::String& message, SettingsOverlay&);
-    /** Machine-wide settings by index and plain value, then "global.conf" saved once. */
-    void setGlobalSettings (std::initializer_list<std::pair<int, double>>);
+    /** The stored settings and this editor's state into the page's controls. */
+    void fillSettingsPage (SettingsOverlay&);
+    /** For a setting the user changed: true when it was written; otherwise the user is
+        told (once while the same failure repeats) and the open page shows the stored
+        settings again. */
+    bool settingSaved (const juce::Result& written, const juce::String& whatDidNotHappen);
+    /** The user's choice of scale: stored, then taken; not taken when not stored. */
+    void chooseUiScale (float);
+    /** 1.25 and 1.5 as they are, anything else 1.0. */
+    static float toScaleStep (float);
+    /** Machine-wide settings by index and plain value, then "global.conf" saved once;
+        when the save fails, they return to their values before. */
+    juce::Result setGlobalSettings (std::initializer_list<std::pair<int, double>>);
     /** Host notification and flush after a command that changed something. */
     void notifyAndFlush();
+
+    std::unique_ptr<UserDialogs> dialogs { std::make_unique<SystemDialogs>() };
+    WriteFailureNotice writeFailures;
 
     TimerThread frameThread;
     const juce::String versionQueryAddress;

@@ -3,6 +3,7 @@
 
 #include "params/MakerFolderLock.h"
 #include "params/SafeXml.h"
+#include "params/SettingsFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -240,7 +241,7 @@ juce::String LocalDataStore::whyNameIsRefused (const char* name, size_t numBytes
 //==============================================================================
 juce::File LocalDataStore::createScratchFolder (int& error) const
 {
-    base.createDirectory();
+    params::createFolder (base);
     const auto folder = base.getChildFile (juce::String (staleScratchName) + "." + juce::Uuid().toString());
     error = folder.exists() ? EEXIST : makeFolder (folder);
     return folder;

@@ -270,9 +270,7 @@ void SettingsOverlay::setValues (int sliderMode, int sensitivity, int incrementM
     latencySamples = latency;
     sampleRate = rate;
 
-    juce::String fps;
-    stateController.readSetting ("refreshRate", "fps", fps);
-    framerateSlider.setValue (fps.isEmpty() ? 25 : juce::jlimit (1, 100, fps.getIntValue()), juce::dontSendNotification);
+    showStoredFramerate();
 
     juce::String legacyId ("0");
     stateController.readSetting ("on_load", "AAX_useLegacyPluginID", legacyId);
@@ -458,17 +456,33 @@ void SettingsOverlay::showImportState()
         b->setEnabled (! running);
 }
 
+void SettingsOverlay::showStoredFramerate()
+{
+    juce::String fps;
+    stateController.readSetting ("refreshRate", "fps", fps);
+    framerateSlider.setValue (fps.isEmpty() ? 25 : juce::jlimit (1, 100, fps.getIntValue()), juce::dontSendNotification);
+}
+
+void SettingsOverlay::applyFramerate()
+{
+    const auto written = stateController.writeSetting ("refreshRate", "fps", juce::String (getFramerate()));
+
+    // A rate that cannot be kept is not taken either: the slider goes back to the stored one.
+    if (writeFailures.checkSetting (*dialogs, written, "The frame rate was not changed: the setting could not be saved.", this))
+        sendActionMessage ("changeSettings_framerate");
+    else
+        showStoredFramerate();
+}
+
 void SettingsOverlay::applyLegacyPluginIdOption()
 {
     const juce::String value (legacyPluginIdBox.getToggleState() ? "1" : "0");
+    const auto written = stateController.writeSetting ("on_load", "AAX_useLegacyPluginID", value);
 
-    if (! stateController.writeSetting ("on_load", "AAX_useLegacyPluginID", value))
+    if (! writeFailures.check (*dialogs, written, "Flag not updated",
+                               "Legacy Plugin ID support is unchanged: the setting could not be saved.", this))
     {
         legacyPluginIdBox.setToggleState (value != "1", juce::dontSendNotification);
-        dialogs->showMessage (juce::MessageBoxIconType::WarningIcon, "Flag not updated",
-                              "The setting could not be written to " + stateController.getFullPath()
-                              + ". Legacy Plugin ID support is unchanged.",
-                              "OK", this);
         return;
     }
 
@@ -588,8 +602,7 @@ void SettingsOverlay::sliderValueChanged (juce::Slider* s)
     }
     else if (s == &framerateSlider)
     {
-        stateController.writeSetting ("refreshRate", "fps", juce::String (getFramerate()));
-        sendActionMessage ("changeSettings_framerate");
+        applyFramerate();
     }
 }
 

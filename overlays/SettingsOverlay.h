@@ -5,6 +5,7 @@
 #include "UpdateStatus.h"
 #include "UserDialogs.h"
 #include "WindowOverlay.h"
+#include "WriteFailureNotice.h"
 
 #include "params/StateController.h"
 
@@ -112,12 +113,15 @@ private:
     void applyLegacyPluginIdOption();
     /** "Importing..." on the import button while an import runs, the data buttons off. */
     void showImportState();
+    void applyFramerate();
+    void showStoredFramerate();
     void showTab (int index);
 
     const int wrapperType;
     params::StateController& stateController;
     UpdateStatus& update;
     std::unique_ptr<UserDialogs> dialogs;
+    WriteFailureNotice writeFailures;
     LocalDataManager localDataManager;
 
     LookAndFeelOverlayCheckbox checkboxLookAndFeel;

@@ -70,14 +70,14 @@ void GlobalParamList::loadFromFile (const juce::String& name)
         takeOver (*root);
 }
 
-bool GlobalParamList::saveToFile (const juce::String& name)
+juce::Result GlobalParamList::saveToFile (const juce::String& name)
 {
     // Creates the maker folder; held from reading the file to renaming the new one in,
     // so that what other processes wrote before is merged, not overwritten.
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return false;
+        return folderLockFailure();
 
     const juce::File file (getMakerFolderPath (name));
     std::unique_ptr<juce::XmlElement> root;
@@ -92,7 +92,7 @@ bool GlobalParamList::saveToFile (const juce::String& name)
             root.reset();
 
             if (! keepBackupCopy (file))
-                return false;
+                return writeFailure (file);
         }
     }
 
@@ -103,8 +103,8 @@ bool GlobalParamList::saveToFile (const juce::String& name)
 
     if (mergeInto (*root))
     {
-        if (! writeXmlFileAtomically (*root, file, &written))
-            return false;
+        if (const auto result = writeXmlFileAtomically (*root, file, &written); result.failed())
+            return result;
     }
     else
     {
@@ -116,10 +116,10 @@ bool GlobalParamList::saveToFile (const juce::String& name)
 
     // Settings other instances changed meanwhile are now this one's too.
     takeOver (*root);
-    return true;
+    return juce::Result::ok();
 }
 
-bool GlobalParamList::save()
+juce::Result GlobalParamList::save()
 {
     return saveToFile (fileName);
 }

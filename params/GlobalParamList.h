@@ -46,13 +46,13 @@ public:
     void setFileName (const juce::String& name);
     void loadFromFile (const juce::String& name);
 
-    /** Merges this instance's changes into the file; false when they could not be
-        written (the maker-folder lock not had in time, a failed write), and then
-        nothing is written. */
-    bool saveToFile (const juce::String& name);
+    /** Merges this instance's changes into the file; fails with the reason when they
+        could not be written (the maker-folder lock not had in time, a failed write),
+        and then nothing is written. */
+    juce::Result saveToFile (const juce::String& name);
 
     /** Saves to the file set before; the version written is remembered. */
-    bool save();
+    juce::Result save();
 
     /** Reloads the file when it changed, at most once a second. */
     void pollFile();

@@ -89,10 +89,10 @@ public:
 
     //==== presets in the settings file (presets-file lock held) ================
     void loadPresetsFile (const juce::String& fileName);
-    /** These two change the file under the maker-folder lock and return false when it
-        could not be written (nothing is written then). */
-    bool savePresetToFile (const juce::String& fileName);
-    bool markPresetDeletedInFile (const juce::String& fileName, int slot);
+    /** These two change the file under the maker-folder lock and fail with the reason
+        when it could not be written (nothing is written then). */
+    juce::Result savePresetToFile (const juce::String& fileName);
+    juce::Result markPresetDeletedInFile (const juce::String& fileName, int slot);
     int findFreeUserSlot (const juce::String& fileName) const;
     void reloadPresetFromFile (const juce::String& fileName);
 
@@ -124,7 +124,7 @@ public:
 private:
     void loadBankFromPresets (const juce::XmlElement& presets);
     std::unique_ptr<juce::XmlElement> readSettingsRoot (const juce::String& fileName) const;
-    bool writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const;
+    juce::Result writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const;
 
     int factoryPresetCount, userPresetCount;
 };

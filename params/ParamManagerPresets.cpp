@@ -213,9 +213,9 @@ std::unique_ptr<juce::XmlElement> ParamManager::readSettingsRoot (const juce::St
     return root;
 }
 
-bool ParamManager::writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const
+juce::Result ParamManager::writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const
 {
-    const bool written = writeXmlFileAtomically (root, juce::File (getMakerFolderPath (fileName)));
+    const auto written = writeXmlFileAtomically (root, juce::File (getMakerFolderPath (fileName)));
 
     // The settings document in memory no longer matches the file.
     invalidateSettingsDocument();
@@ -229,7 +229,7 @@ void ParamManager::loadPresetsFile (const juce::String& fileName)
             loadBankFromPresets (*presets);
 }
 
-bool ParamManager::savePresetToFile (const juce::String& fileName)
+juce::Result ParamManager::savePresetToFile (const juce::String& fileName)
 {
     auto& record = currentRecord();
 
@@ -244,7 +244,7 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return false;
+        return folderLockFailure();
 
     storeCurrentValues();
 
@@ -257,7 +257,7 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
 
         // Never replace a file that could not be read: it may hold the user's presets.
         if (root == nullptr)
-            return false;
+            return unreadableFileFailure (file);
     }
     else
     {
@@ -297,27 +297,27 @@ bool ParamManager::savePresetToFile (const juce::String& fileName)
     return writeSettingsRoot (*root, fileName);
 }
 
-bool ParamManager::markPresetDeletedInFile (const juce::String& fileName, int slot)
+juce::Result ParamManager::markPresetDeletedInFile (const juce::String& fileName, int slot)
 {
     const juce::File file (getMakerFolderPath (fileName));
 
     if (! file.existsAsFile())
-        return true;
+        return juce::Result::ok();
 
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return false;
+        return folderLockFailure();
 
     const auto root = parseUntrustedXml (file);
     auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;
 
     // A file that cannot be read is left as it is, and the preset in it stays.
     if (root == nullptr)
-        return false;
+        return unreadableFileFailure (file);
 
     if (presets == nullptr)
-        return true;
+        return juce::Result::ok();
 
     const auto number = presetNumber (slot);
 

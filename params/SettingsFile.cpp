@@ -4,8 +4,12 @@
 #include "ParamList.h"
 #include "SafeXml.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace quelmont::params
 {
@@ -45,15 +49,28 @@ juce::String getMakerFolderPath (const juce::String& name)
     return name.isEmpty() ? folder.getFullPathName() : folder.getChildFile (name).getFullPathName();
 }
 
-bool createMakerFolder()
+bool createFolder (const juce::File& folder)
 {
-    const juce::File folder (getMakerFolderPath ({}));
+    std::vector<juce::File> missing;
 
-    // A process that loses the race to create it sees it created all the same.
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    for (auto f = folder; ! f.isDirectory(); f = f.getParentDirectory())
+    {
+        if (f == f.getParentDirectory())
+            return false;
+
+        missing.push_back (f);
+    }
+
+    for (auto f = missing.rbegin(); f != missing.rend(); ++f)
+        if (::mkdir (f->getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST)
+            return false;
 
     return folder.isDirectory();
+}
+
+bool createMakerFolder()
+{
+    return createFolder (juce::File (getMakerFolderPath ({})));
 }
 
 juce::XmlElement::TextFormat makeXmlFileFormat()
@@ -65,7 +82,7 @@ juce::XmlElement::TextFormat makeXmlFileFormat()
     return format;
 }
 
-bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file, FileStamp* writtenStamp)
+juce::Result writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file, FileStamp* writtenStamp)
 {
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
 
@@ -73,13 +90,13 @@ bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& fil
         juce::FileOutputStream out (temp.getFile());
 
         if (out.failedToOpen())
-            return false;
+            return writeFailure (file);
 
         root.writeTo (out, makeXmlFileFormat());
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return writeFailure (file);
     }
 
     // The rename keeps inode, size and modification time.
@@ -87,12 +104,50 @@ bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& fil
         *writtenStamp = FileStamp::of (temp.getFile());
 
     // rename() replaces the target in one step; JUCE's own replace deletes it first.
-    return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    if (std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+        return writeFailure (file);
+
+    return juce::Result::ok();
 }
 
 bool keepBackupCopy (const juce::File& file)
 {
     return file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bak"));
+}
+
+//==============================================================================
+juce::Result folderLockFailure()
+{
+    const auto folder = getMakerFolderPath ({});
+
+    // The lock has been given up on already; this only looks for the reason.
+    if (createMakerFolder())
+    {
+        const auto descriptor = ::open (getMakerFolderPath (MakerFolderLock::fileName).toRawUTF8(),
+                                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+
+        if (descriptor >= 0)
+        {
+            ::close (descriptor);
+            return juce::Result::fail ("Another program is using the settings folder " + folder
+                                       + " and did not let go of it within "
+                                       + juce::String (MakerFolderLock::timeoutMs / 1000) + " seconds.");
+        }
+    }
+
+    return juce::Result::fail ("The settings folder " + folder + " cannot be created or written to.");
+}
+
+juce::Result unreadableFileFailure (const juce::File& file)
+{
+    return juce::Result::fail ("The file " + file.getFullPathName()
+                               + " cannot be read, so it is not overwritten: it may hold presets that would be lost.");
+}
+
+juce::Result writeFailure (const juce::File& file)
+{
+    return juce::Result::fail ("The file " + file.getFullPathName()
+                               + " could not be written: the disk may be full or the folder read-only.");
 }
 
 FileStamp FileStamp::of (const juce::File& file)
@@ -227,14 +282,14 @@ bool ProductSettings::readSetting (const juce::String& section, const juce::Stri
     return getSettingAttribute (getSettingsDocument(), section, key, alternativeKey, value);
 }
 
-bool ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
+juce::Result ProductSettings::writeSetting (const juce::String& section, const juce::String& key, const juce::String& value)
 {
     const juce::ScopedLock sl (getSettingsDocumentLock());
 
     juce::String current;
     if (getSettingsDocument() != nullptr && getSettingAttribute (getSettingsDocument(), section, key, {}, current)
          && current == value)
-        return true;
+        return juce::Result::ok();
 
     const juce::ScopedLock pl (getPresetsFileLock());
 
@@ -252,12 +307,12 @@ bool ProductSettings::writeSetting (const juce::String& section, const juce::Str
     });
 }
 
-bool ProductSettings::changeDocument (const std::function<bool (juce::XmlElement&)>& change)
+juce::Result ProductSettings::changeDocument (const std::function<bool (juce::XmlElement&)>& change)
 {
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return false;
+        return folderLockFailure();
 
     // The document may lag behind the file whatever its stamp says; start from the file.
     loadDocument();
@@ -265,22 +320,35 @@ bool ProductSettings::changeDocument (const std::function<bool (juce::XmlElement
 
     // An unreadable file may hold the user's presets: it is never overwritten.
     if (document == nullptr)
-        return false;
+        return unreadableFileFailure (juce::File (fullPath));
 
-    return ! change (*document) || writeDocument (*document);
+    // A change the file does not get stays out of the document too: asked again, it
+    // must be written again, not found there already.
+    auto changed = std::make_unique<juce::XmlElement> (*document);
+
+    if (! change (*changed))
+        return juce::Result::ok();
+
+    const auto written = writeDocument (*changed);
+
+    if (written)
+        setPresetsDocument (std::move (changed));
+
+    return written;
 }
 
-bool ProductSettings::writeDocument (const juce::XmlElement& document)
+juce::Result ProductSettings::writeDocument (const juce::XmlElement& document)
 {
     FileStamp written;
+    const auto result = writeXmlFileAtomically (document, juce::File (fullPath), &written);
 
-    if (! writeXmlFileAtomically (document, juce::File (fullPath), &written))
-        return false;
+    if (result.failed())
+        return result;
 
     // Our own write: its stamp does not count as a change by others.
     processSettings().loadedStamp = written;
     ++processSettings().generation;
-    return true;
+    return result;
 }
 
 bool ProductSettings::hasSettingsChanged()
@@ -304,7 +372,7 @@ void ProductSettings::applySnapSetting (Parameter& parameter, const juce::String
     parameter.setIncrements (specification);
 }
 
-bool ProductSettings::storeDefaultSnapSettings (const ParamList& list)
+juce::Result ProductSettings::storeDefaultSnapSettings (const ParamList& list)
 {
     const auto lacksStops = [&list] (const juce::XmlElement* snap, int i)
     {
@@ -333,7 +401,7 @@ bool ProductSettings::storeDefaultSnapSettings (const ParamList& list)
             complete = complete && ! lacksStops (snap, i);
 
         if (complete)
-            return true;
+            return juce::Result::ok();
     }
 
     return changeDocument ([&] (juce::XmlElement& document)

@@ -15,8 +15,13 @@ class ParamList;
     name inside it when name is not empty. */
 juce::String getMakerFolderPath (const juce::String& name);
 
-/** Creates the maker folder when it is missing; false when it still is no folder.
-    Another process creating it at the same moment is no failure. */
+/** Creates the folder and those missing above it, one level at a time from the nearest
+    one that exists; false when it still is no folder. A level that another process
+    creates at the same moment counts as made (juce::File::createDirectory gives up then). */
+bool createFolder (const juce::File& folder);
+
+/** Creates the maker folder when it is missing (createFolder); false when it still is
+    no folder. */
 bool createMakerFolder();
 
 /** The one text format of every file in the maker folder: XML header, "UTF-8",
@@ -26,6 +31,16 @@ juce::XmlElement::TextFormat makeXmlFileFormat();
 /** Keeps a copy of a file that exists but could not be read before anything replaces
     it: the file name followed by ".bak", replacing an older copy. */
 bool keepBackupCopy (const juce::File& file);
+
+//==============================================================================
+/** Why a change of a file in the maker folder did not reach it, as a failed result
+    whose message says so in words for the user.
+
+    folderLockFailure is for a MakerFolderLock that was not had: it tells a folder (or
+    lock file) that cannot be made from another program holding the lock too long. */
+juce::Result folderLockFailure();
+juce::Result unreadableFileFailure (const juce::File&);
+juce::Result writeFailure (const juce::File&);
 
 //==============================================================================
 /** What identifies one version of a file on disk: the modification time to the
@@ -44,11 +59,12 @@ struct FileStamp
 };
 
 /** Writes the document next to the file under a temporary name and renames it over
-    the file, so no reader ever sees half a file. Returns whether the file was written;
-    writtenStamp, when given, gets the stamp of the new file, taken before the rename
-    so that it cannot be the stamp of a file another process renamed in after it. */
-bool writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file,
-                             FileStamp* writtenStamp = nullptr);
+    the file, so no reader ever sees half a file. Fails with writeFailure when the file
+    was not written; writtenStamp, when given, gets the stamp of the new file, taken
+    before the rename so that it cannot be the stamp of a file another process renamed
+    in after it. */
+juce::Result writeXmlFileAtomically (const juce::XmlElement& root, const juce::File& file,
+                                     FileStamp* writtenStamp = nullptr);
 
 //==============================================================================
 /** The process-wide in-memory document of the product settings file. */
@@ -90,7 +106,8 @@ bool getSettingAttribute (const juce::XmlElement* document, const juce::String& 
     Every change re-reads the file and writes it back under the maker-folder lock
     (MakerFolderLock), so changes made by other processes in between are kept. A
     change that cannot be written (the lock not had in time, an unreadable file, a
-    failed write) writes nothing and returns false.
+    failed write) writes nothing, leaves the document as the file is and fails with
+    the reason.
 
     Lock order: the settings-document lock, the presets-file lock, the maker-folder lock.
 */
@@ -110,8 +127,8 @@ public:
     }
 
     /** Sets section/key and writes the file; an equal value leaves the file untouched.
-        False when the change could not be written. */
-    bool writeSetting (const juce::String& section, const juce::String& key, const juce::String& value);
+        Fails with the reason when the change could not be written. */
+    juce::Result writeSetting (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** True once after each load or write of the settings in this process. */
     bool hasSettingsChanged();
@@ -120,22 +137,23 @@ public:
     void applySnapSetting (Parameter&, const juce::String& defaultSpecification);
 
     /** Stores the stops of every parameter that has some and no "snap" setting yet.
-        False when they were missing and could not be written. */
-    bool storeDefaultSnapSettings (const ParamList&);
+        Fails when they were missing and could not be written. */
+    juce::Result storeDefaultSnapSettings (const ParamList&);
 
     const juce::String& getFileName() const noexcept   { return fileName; }
     const juce::String& getFullPath() const noexcept   { return fullPath; }
 
 private:
-    /** Under the maker-folder lock: loads the file as it is now, lets change alter the
-        document (it returns whether it did) and writes it back. Both in-process locks held. */
-    bool changeDocument (const std::function<bool (juce::XmlElement&)>& change);
+    /** Under the maker-folder lock: loads the file as it is now, lets change alter a copy
+        of the document (it returns whether it did), writes it and makes it the document.
+        Both in-process locks held. */
+    juce::Result changeDocument (const std::function<bool (juce::XmlElement&)>& change);
 
     /** Loads the file into the document; both in-process locks held. */
     void loadDocument();
 
     /** Writes the document and counts the write; both in-process locks held. */
-    bool writeDocument (const juce::XmlElement&);
+    juce::Result writeDocument (const juce::XmlElement&);
 
     juce::String fileName, fullPath;
     int lastSeenGeneration = 0;

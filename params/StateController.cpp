@@ -326,10 +326,44 @@ void StateController::reloadCurrentPreset()
     hostChanged = false;
 }
 
-bool StateController::revertDefaultPreset()
+StateController::Snapshot StateController::takeSnapshot() const
+{
+    const auto& pm = *paramManager;
+    return { pm.workingBank, pm.currentPreset, pm.presetChosen, pm.bActive, pm.linked, pm.slotA, pm.slotB,
+             currentValues(), history, isABIdentical(), isPresetModified() };
+}
+
+void StateController::restore (const Snapshot& s)
+{
+    auto& pm = *paramManager;
+    pm.workingBank = s.bank;
+    pm.currentPreset = s.currentPreset;
+    pm.presetChosen = s.presetChosen;
+    pm.bActive = s.bActive;
+    pm.linked = s.linked;
+    pm.slotA = s.slotA;
+    pm.slotB = s.slotB;
+
+    // The values as they were, unsaved edits included, with the current preset's defaults.
+    for (int i = 0; i < pm.size(); ++i)
+        pm.getAt (i).setValue (s.values[(size_t) i], false);
+
+    pm.applyDefaultsFrom (pm.currentRecord());
+    pm.userPresetsChanged = true;
+    pm.presetReselected = true;
+
+    history = s.history;
+    historyChanged = true;
+    abIdentical = s.abIdentical;
+    presetModified = s.presetModified;
+    hostChanged = false;
+}
+
+juce::Result StateController::revertDefaultPreset()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
+    const auto before = takeSnapshot();
 
     if (undoEnabled)
     {
@@ -340,11 +374,18 @@ bool StateController::revertDefaultPreset()
     if (pm.getNumPresets() > 0)
         pm.makeDefaultPresetCurrent();
 
-    bool written = false;
+    auto written = juce::Result::ok();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
         written = pm.markPresetDeletedInFile (getFileName(), 0);
+    }
+
+    // The stored default stays in the file, so it stays here too.
+    if (written.failed())
+    {
+        restore (before);
+        return written;
     }
 
     pm.revertCurrentPreset();
@@ -352,22 +393,29 @@ bool StateController::revertDefaultPreset()
     return written;
 }
 
-bool StateController::storeAsDefault()
+juce::Result StateController::storeAsDefault()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
 
     if (pm.getNumPresets() == 0)
-        return false;
+        return juce::Result::fail ("There is no default preset.");
 
+    const auto before = takeSnapshot();
     pm.captureValues (pm.workingBank[0]);
     pm.makeDefaultPresetCurrent();
 
-    bool written = false;
+    auto written = juce::Result::ok();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
         written = pm.savePresetToFile (getFileName());
+    }
+
+    if (written.failed())
+    {
+        restore (before);
+        return written;
     }
 
     pm.workingBank[0].inUse = true;
@@ -375,13 +423,15 @@ bool StateController::storeAsDefault()
     return written;
 }
 
-bool StateController::storeUserPreset (int slot, const juce::String& name)
+juce::Result StateController::storeUserPreset (int slot, const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
 
     if (! pm.isUserSlot (slot))
-        return false;
+        return juce::Result::fail ("There is no such user preset slot.");
+
+    const auto before = takeSnapshot();
 
     // Capture first: returning the old preset to its stored state changes the values.
     PresetRecord captured (pm.size());
@@ -403,20 +453,40 @@ bool StateController::storeUserPreset (int slot, const juce::String& name)
 
     pm.selectPreset (slot, false);
     const auto written = pm.savePresetToFile (getFileName());
+
+    // Not in the file: the slot stays empty and the preset that was current stays so.
+    if (written.failed())
+    {
+        restore (before);
+        return written;
+    }
+
     record.inUse = true;
     pm.userPresetsChanged = true;
     updateFlags();
     return written;
 }
 
-bool StateController::overwriteCurrentPreset()
+juce::Result StateController::overwriteCurrentPreset (const juce::String& newName)
 {
     const juce::ScopedLock sl (lock);
-    bool written = false;
+    const auto before = takeSnapshot();
+
+    if (newName.isNotEmpty())
+        renamePreset (paramManager->currentPreset, newName);
+
+    auto written = juce::Result::ok();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
         written = paramManager->savePresetToFile (getFileName());
+    }
+
+    // The file keeps the preset's old name and values; the edits stay unsaved edits.
+    if (written.failed())
+    {
+        restore (before);
+        return written;
     }
 
     presetModified = false;
@@ -424,21 +494,22 @@ bool StateController::overwriteCurrentPreset()
     return written;
 }
 
-bool StateController::deleteCurrentUserPreset()
+juce::Result StateController::deleteCurrentUserPreset()
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *paramManager;
     const auto slot = pm.currentPreset;
 
+    // Only user presets are deleted; for another one there is nothing to write.
     if (! pm.isUserSlot (slot))
-        return false;
+        return juce::Result::ok();
 
     {
         const juce::ScopedLock pl (getPresetsFileLock());
 
         // The preset stays in the file, so it stays here too.
-        if (! pm.markPresetDeletedInFile (getFileName(), slot))
-            return false;
+        if (const auto marked = pm.markPresetDeletedInFile (getFileName(), slot); marked.failed())
+            return marked;
     }
 
     reloadCurrentPreset();
@@ -446,7 +517,7 @@ bool StateController::deleteCurrentUserPreset()
     pm.selectPreset (history.forgetPreset (slot), true);
     historyChanged = true;
     updateFlags();
-    return true;
+    return juce::Result::ok();
 }
 
 void StateController::renamePreset (int index, const juce::String& name)
@@ -780,7 +851,7 @@ void StateController::applySnapSetting (int index, const juce::String& defaultSp
     ProductSettings::applySnapSetting (paramManager->getAt (index), defaultSpecification);
 }
 
-bool StateController::storeDefaultSnapSettings()
+juce::Result StateController::storeDefaultSnapSettings()
 {
     return ProductSettings::storeDefaultSnapSettings (*paramManager);
 }

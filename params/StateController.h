@@ -67,14 +67,19 @@ public:
     /** Selects the preset for a host program change, when the slot holds one. */
     void selectPresetIfUsable (int index);
     void reloadCurrentPreset();
-    /** These five return whether their change reached the settings file, so the
-        editor can say when it did not (the maker-folder lock not had in time, an
-        unreadable file); a delete that did not reach it changes nothing at all. */
-    bool revertDefaultPreset();
-    bool storeAsDefault();
-    bool storeUserPreset (int slot, const juce::String& name);
-    bool overwriteCurrentPreset();
-    bool deleteCurrentUserPreset();
+    /** These five change the settings file and fail with the reason when the change
+        did not reach it (the maker-folder lock not had in time, an unreadable file, a
+        failed write). Then nothing of it stays in memory either: the bank, the current
+        preset, the values and the undo history are as they were, so no preset shows
+        that the file does not hold. */
+    juce::Result revertDefaultPreset();
+    juce::Result storeAsDefault();
+    juce::Result storeUserPreset (int slot, const juce::String& name);
+    /** Stores the current values into the current preset under newName, renaming it
+        first (an undo step) when the name differs; an empty newName keeps its name. */
+    juce::Result overwriteCurrentPreset (const juce::String& newName = {});
+    /** Deletes the current preset when it is a user preset; another one stays. */
+    juce::Result deleteCurrentUserPreset();
     void renamePreset (int index, const juce::String& name);
     juce::String getPresetName (int index) const;
     juce::String getCurrentPresetName() const;
@@ -105,9 +110,26 @@ public:
     //==== settings =============================================================
     using ProductSettings::applySnapSetting;
     void applySnapSetting (int index, const juce::String& defaultSpecification);
-    bool storeDefaultSnapSettings();
+    juce::Result storeDefaultSnapSettings();
 
 private:
+    //==============================================================================
+    /** What a preset command may change in memory before its file write. */
+    struct Snapshot
+    {
+        PresetBank bank;
+        int currentPreset;
+        bool presetChosen, bActive, linked;
+        PresetRecord slotA, slotB;
+        std::vector<double> values;
+        UndoHistory history;
+        bool abIdentical, presetModified;
+    };
+
+    Snapshot takeSnapshot() const;
+    /** Puts the snapshot back and has the editor show the bank and values again. */
+    void restore (const Snapshot&);
+
     //==============================================================================
     bool isValidIndex (int index) const noexcept     { return juce::isPositiveAndBelow (index, paramManager->size()); }
     bool isUndoable (int index) const;

@@ -434,10 +434,15 @@ bool CorvanelAudioProcessor::isInstanceNameGenerated() const
     return nameIsGenerated;
 }
 
-void CorvanelAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality)
+juce::Result CorvanelAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality)
 {
-    alwaysHighestQuality = shouldAlwaysUseHighestQuality;
-    controller.writeSetting ("rendering", "always_highest_quality", shouldAlwaysUseHighestQuality ? "yes" : "no");
+    const auto written = controller.writeSetting ("rendering", "always_highest_quality",
+                                                  shouldAlwaysUseHighestQuality ? "yes" : "no");
+
+    if (written.wasOk())
+        alwaysHighestQuality = shouldAlwaysUseHighestQuality;
+
+    return written;
 }
 
 void CorvanelAudioProcessor::updateInstanceNameFromHost()

@@ -150,7 +150,9 @@ public:
     bool isInstanceNameGenerated() const;
 
     //==== settings =============================================================
-    void setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality);
+    /** Stores the choice in the settings and takes it; a choice that cannot be stored
+        is not taken either (prepareToPlay reads it back from there). */
+    juce::Result setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality);
     bool isAlwaysHighestQuality() const noexcept      { return alwaysHighestQuality; }
 
     params::StateController& getStateController() noexcept          { return controller; }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -15,7 +16,10 @@ namespace quelmont::testing
 
 /** Processes forked from a test, each standing for a plug-in in a process of its own
     on the same HOME. They wait until they are released together, run their part and
-    report its result as their exit status; they never return into the test program. */
+    report its result as their exit status; they never return into the test program.
+
+    A release waits until every child has prepared, so that they all begin their parts
+    at once, as races between processes need. */
 class ChildProcesses
 {
 public:
@@ -23,27 +27,39 @@ public:
     {
         if (::pipe2 (startPipe, O_CLOEXEC) != 0)
             startPipe[0] = startPipe[1] = -1;
+
+        if (::pipe2 (readyPipe, O_CLOEXEC) != 0)
+            readyPipe[0] = readyPipe[1] = -1;
     }
 
     ~ChildProcesses()
     {
         releaseAll();
-        ::close (startPipe[0]);
+
+        for (auto fd : { startPipe[0], readyPipe[0], readyPipe[1] })
+            ::close (fd);
 
         for (auto pid : running)
             stopAndReap (pid);
     }
 
-    bool isValid() const noexcept     { return startPipe[0] >= 0; }
+    bool isValid() const noexcept     { return startPipe[0] >= 0 && readyPipe[0] >= 0; }
 
-    /** Forks a child that runs part once released and exits with its result. */
-    pid_t start (std::function<int()> part)
+    /** Forks a child that runs prepare at once and part once released, and exits with
+        part's result. Work done in prepare does not delay the start of part. */
+    pid_t start (std::function<int()> part, std::function<void()> prepare = {})
     {
         const auto pid = ::fork();
 
         if (pid == 0)
         {
             ::close (startPipe[1]);
+
+            if (prepare)
+                prepare();
+
+            const char ready = 'r';
+            [[maybe_unused]] const auto written = ::write (readyPipe[1], &ready, 1);
             char c;
 
             // Every copy of the write end closed: all children see the end at once.
@@ -58,12 +74,14 @@ public:
         return pid;
     }
 
-    /** Lets every child started so far begin. */
+    /** Lets every child started so far begin, once all of them have prepared. */
     void releaseAll()
     {
-        if (startPipe[1] >= 0)
-            ::close (startPipe[1]);
+        if (startPipe[1] < 0)
+            return;
 
+        waitUntilPrepared();
+        ::close (startPipe[1]);
         startPipe[1] = -1;
     }
 
@@ -98,10 +116,29 @@ public:
                 stopAndReap (running[i]);
 
         running.clear();
+        prepared = 0;
         return results;
     }
 
 private:
+    /** The wait is bounded only so that a child that died preparing cannot hang the test. */
+    void waitUntilPrepared()
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000;
+
+        while (prepared < running.size())
+        {
+            const auto left = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
+            pollfd ready { readyPipe[0], POLLIN, 0 };
+            char c;
+
+            if (left <= 0 || ::poll (&ready, 1, left) <= 0 || ::read (readyPipe[0], &c, 1) != 1)
+                return;
+
+            ++prepared;
+        }
+    }
+
     static void stopAndReap (pid_t pid)
     {
         ::kill (pid, SIGKILL);
@@ -109,8 +146,9 @@ private:
         ::waitpid (pid, nullptr, 0);
     }
 
-    int startPipe[2];
+    int startPipe[2], readyPipe[2];
     std::vector<pid_t> running;
+    size_t prepared = 0;
 };
 
 } // namespace quelmont::testing

@@ -2,7 +2,10 @@
 
 #include "params/ParameterTypes.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace quelmont::params;
 
@@ -211,6 +214,104 @@ TEST_F (Presets, ChangesThatCannotReachTheFileSaySoAndADeleteChangesNothing)
     EXPECT_FALSE (controller->overwriteCurrentPreset());
     EXPECT_FALSE (controller->storeAsDefault());
     EXPECT_EQ (settingsFile().loadFileAsString(), broken);
+}
+
+//==============================================================================
+// A preset command whose write does not reach the file leaves nothing of itself in
+// memory: no preset the file lacks, no undo step, the same values.
+namespace
+{
+    struct FailingCommand
+    {
+        const char* name;
+        std::function<juce::Result (StateController&)> run;
+    };
+
+    void PrintTo (const FailingCommand& c, std::ostream* os)   { *os << c.name; }
+
+    /** What the bank, the selection, the values and the history show. */
+    juce::String describe (StateController& c)
+    {
+        auto& pm = c.getParamManager();
+        juce::String text;
+
+        for (int slot = 0; slot < pm.getNumPresets(); ++slot)
+            text << c.getPresetName (slot) << (pm.workingBank[(size_t) slot].inUse ? "+" : "-") << ",";
+
+        text << " current " << pm.currentPreset << ", values";
+
+        for (int i = 0; i < pm.size(); ++i)
+            text << " " << pm.getAt (i).getValue();
+
+        text << ", undo " << c.getHistory().size() << " \"" << c.getUndoText() << "\" redo \"" << c.getRedoText() << "\""
+             << ", modified " << (int) c.isPresetModified();
+        return text;
+    }
+}
+
+class FailedPresetWrites : public Presets,
+                           public ::testing::WithParamInterface<FailingCommand>
+{
+protected:
+    void SetUp() override
+    {
+        Presets::SetUp();
+        controller->setParameterNormalised (ratioIndex, 0.9f);
+        ASSERT_TRUE (controller->storeAsDefault());
+        controller->setParameterNormalised (ratioIndex, 0.3f);
+        ASSERT_TRUE (controller->storeUserPreset (10, "Mine"));
+        controller->setParameterNormalised (thresholdIndex, 0.2f);   // an edit not saved
+        now += 5000;
+    }
+};
+
+TEST_P (FailedPresetWrites, LeaveBankSelectionValuesAndHistoryAsTheyWere)
+{
+    const auto stored = settingsFile().loadFileAsString();
+    const auto before = describe (*controller);
+    const juce::String broken ("<Corvanel><presets><preset _No_=\"1000\"");
+    ASSERT_TRUE (settingsFile().replaceWithText (broken));
+
+    const auto result = GetParam().run (*controller);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("cannot be read, so it is not overwritten")) << result.getErrorMessage();
+    EXPECT_EQ (describe (*controller), before);
+    EXPECT_EQ (settingsFile().loadFileAsString(), broken);
+
+    // Once the file can be read again, the same command goes through.
+    ASSERT_TRUE (settingsFile().replaceWithText (stored));
+    EXPECT_TRUE (GetParam().run (*controller).wasOk());
+    EXPECT_NE (settingsFile().loadFileAsString(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P (Commands, FailedPresetWrites, ::testing::Values (
+    FailingCommand { "storeUserPreset", [] (StateController& c) { return c.storeUserPreset (11, "New"); } },
+    FailingCommand { "overwriteWithNewName", [] (StateController& c) { return c.overwriteCurrentPreset ("Renamed"); } },
+    FailingCommand { "overwrite", [] (StateController& c) { return c.overwriteCurrentPreset(); } },
+    FailingCommand { "deleteCurrentUserPreset", [] (StateController& c) { return c.deleteCurrentUserPreset(); } },
+    FailingCommand { "revertDefaultPreset", [] (StateController& c) { return c.revertDefaultPreset(); } },
+    FailingCommand { "storeAsDefault", [] (StateController& c) { return c.storeAsDefault(); } }),
+    [] (const auto& c) { return std::string (c.param.name); });
+
+TEST_F (Presets, StoreWhileAnotherProgramHoldsTheFolderLockNamesIt)
+{
+    ASSERT_TRUE (controller->storeUserPreset (10, "Mine"));
+    const auto stored = settingsFile().loadFileAsString();
+    const auto before = describe (*controller);
+
+    // Another opening of the lock file is another holder, as another process would be.
+    const auto descriptor = ::open (makerFile (".lock").getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (descriptor, 0);
+    ASSERT_EQ (::flock (descriptor, LOCK_EX), 0);
+
+    const auto result = controller->storeUserPreset (11, "New");
+    ::close (descriptor);
+
+    EXPECT_TRUE (result.getErrorMessage().startsWith ("Another program is using the settings folder "
+                                                      + makerFolder().getFullPathName())) << result.getErrorMessage();
+    EXPECT_EQ (describe (*controller), before);
+    EXPECT_EQ (settingsFile().loadFileAsString(), stored);
+    EXPECT_TRUE (controller->storeUserPreset (11, "New"));
 }
 
 TEST_F (Presets, StoredDefaultPresetIsLoadedAndReverted)

@@ -395,6 +395,67 @@ INSTANTIATE_TEST_SUITE_P (Scenarios, SettingsAcrossProcesses, ::testing::Values 
     [] (const ::testing::TestParamInfo<Scenario>& s) { return std::string (s.param.name); });
 
 //==============================================================================
+// The first start on a machine: every process creates the maker folder, and the missing
+// folders above it, at the moment it stores its first preset.
+class FirstStartAcrossProcesses : public quelmont::testing::TemporaryHome {};
+
+TEST_F (FirstStartAcrossProcesses, EveryProcessCreatesTheFoldersAndStoresItsPreset)
+{
+    // Only ".config" missing, the processes' creations overlap for microseconds, less
+    // than their starts lie apart on a busy machine. So here HOME itself is missing too,
+    // a hundred folders deep, and every process builds its plug-in before the start.
+    constexpr int processes = 8, rounds = 12;
+    const auto firstMissing = home.getChildFile ("a");
+    const auto deepHome = firstMissing.getChildFile (juce::String::repeatedString ("a/", 100) + "home");
+    int failedRounds = 0;
+    std::vector<Part> parts;
+
+    for (int slot = 10; slot < 10 + processes; ++slot)
+        parts.push_back (userPresets (slot, 1));
+
+    ::setenv ("HOME", deepHome.getFullPathName().toRawUTF8(), 1);
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        ASSERT_TRUE (firstMissing.deleteRecursively());
+        std::unique_ptr<StateController> controller;   // each child's own
+        ChildProcesses children;
+        ASSERT_TRUE (children.isValid());
+
+        for (int slot = 10; slot < 10 + processes; ++slot)
+            children.start ([&controller, slot]
+                            {
+                                return outcomeOf ({ (bool) controller->storeUserPreset (slot, "Preset " + juce::String (slot)) });
+                            },
+                            [&controller, slot]
+                            {
+                                releaseSettingsDocument();
+                                controller = std::make_unique<StateController> (createParamManager(), productFile);
+                                controller->getParamManager().getAt (thresholdIndex).setValue (-slot, true);
+                            });
+
+        children.releaseAll();
+        const auto outcomes = children.waitForAll();
+        juce::StringArray missing;
+
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i] != allWritten)
+                missing.add ("process " + juce::String ((int) i) + " reported " + juce::String (outcomes[i]));
+
+        for (auto& part : parts)
+            missing.addArray (part.missing());
+
+        if (! missing.isEmpty())
+        {
+            ++failedRounds;
+            ADD_FAILURE() << "round " << round << ": " << missing.joinIntoString (", ");
+        }
+    }
+
+    EXPECT_EQ (failedRounds, 0);
+}
+
+//==============================================================================
 class StoppedLockHolder : public quelmont::testing::TemporaryHome
 {
 protected:

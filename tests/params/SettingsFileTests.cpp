@@ -52,6 +52,39 @@ TEST_F (SettingsFile, FirstWriteCreatesTheFolderAndACrLfDocument)
     EXPECT_EQ (settings.getFullPath(), settingsFile().getFullPathName());
 }
 
+TEST_F (SettingsFile, FoldersAreCreatedThroughEveryMissingLevelOrNotAtAll)
+{
+    struct Case { const char* name; const char* fileOnTheWay; const char* folder; bool made; };
+
+    const Case cases[] = {
+        { "existing",           nullptr,      "",                  true },
+        { "three levels",       nullptr,      "one/two/three",     true },
+        { "under a file",       "plain",      "plain/below",       false },
+        { "is a file",          "plain",      "plain",             false },
+        { "deeper under file",  "x/plain",    "x/plain/a/b",       false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto base = home.getChildFile (juce::String ("case ") + c.name);
+        ASSERT_TRUE (base.createDirectory());
+
+        if (c.fileOnTheWay != nullptr)
+        {
+            ASSERT_TRUE (base.getChildFile (c.fileOnTheWay).create());
+        }
+
+        const auto folder = base.getChildFile (c.folder);
+        EXPECT_EQ (createFolder (folder), c.made) << c.name;
+        EXPECT_EQ (folder.isDirectory(), c.made) << c.name;
+
+        if (c.fileOnTheWay != nullptr)
+        {
+            EXPECT_TRUE (base.getChildFile (c.fileOnTheWay).existsAsFile()) << c.name;
+        }
+    }
+}
+
 TEST_F (SettingsFile, SectionsMatchIgnoringCaseAttributesExactly)
 {
     writeFile ("<CORVANEL><SNAP thresholdParam=\"-40,-30\"/><snap ratioParam=\"2\"/></CORVANEL>");
@@ -170,6 +203,34 @@ TEST_F (SettingsFile, UnparsableFileGivesDefaultsAndIsNeverOverwritten)
     EXPECT_TRUE (settings.writeSetting ("ui_scale", "scale", "1.5"));
     EXPECT_EQ (read ("rendering", "always_highest_quality", settings), "yes");
     EXPECT_EQ (read ("ui_scale", "scale", settings), "1.5");
+}
+
+TEST_F (SettingsFile, FailedWriteSaysWhyAndLeavesTheDocumentAsTheFileIs)
+{
+    struct Case { const char* name; std::function<void()> breakIt; const char* reason; };
+
+    const Case cases[] = {
+        { "unreadable file", [this] { writeFile ("<Corvanel><ui_scale"); }, "cannot be read, so it is not overwritten" },
+        { "file is a folder", [this] { ASSERT_TRUE (settingsFile().createDirectory()); }, "could not be written" },
+        { "folder is a file", [this] { ASSERT_TRUE (makerFolder().getParentDirectory().createDirectory());
+                                       ASSERT_TRUE (makerFolder().create()); },
+          "cannot be created or written to" },
+    };
+
+    for (const auto& c : cases)
+    {
+        releaseSettingsDocument();
+        home.getChildFile (".config").deleteRecursively();
+        c.breakIt();
+
+        // Asked again, it is written again: the first attempt left nothing in the document.
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const auto result = settings.writeSetting ("ui_scale", "scale", "1.5");
+            EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << c.name << ": " << result.getErrorMessage();
+            EXPECT_EQ (read ("ui_scale", "scale", settings), "<missing>") << c.name;
+        }
+    }
 }
 
 TEST_F (SettingsFile, ForeignRootKeepsItsContentsWhenWritten)
