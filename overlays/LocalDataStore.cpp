@@ -485,7 +485,7 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
     outcome.result = ImportResult::replaceFailed;
 
     if (! maker.isDirectory())
-        maker.createDirectory();
+        params::createFolder (maker);
 
     // The older copy is kept aside until the new folder is in place.
     juce::File setAside;
