@@ -52,10 +52,7 @@ LocalDataManager::LocalDataManager (UserDialogs& d, juce::Component* associatedC
 {
 }
 
-LocalDataManager::~LocalDataManager()
-{
-    importJob.reset();
-}
+LocalDataManager::~LocalDataManager() = default;
 
 void LocalDataManager::showResult (const juce::String& title, const juce::String& message)
 {

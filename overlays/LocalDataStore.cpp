@@ -484,8 +484,7 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
     ImportOutcome outcome;
     outcome.result = ImportResult::replaceFailed;
 
-    if (! maker.isDirectory())
-        params::createFolder (maker);
+    params::createFolder (maker);
 
     // The older copy is kept aside until the new folder is in place.
     juce::File setAside;

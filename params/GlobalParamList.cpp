@@ -77,7 +77,7 @@ juce::Result GlobalParamList::saveToFile (const juce::String& name)
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return folderLockFailure();
+        return folderLockFailure (folderLock);
 
     const juce::File file (getMakerFolderPath (name));
     std::unique_ptr<juce::XmlElement> root;

@@ -97,9 +97,14 @@ void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool
             return;
         }
 
-        if (attempt == Attempt::failed || juce::Time::getMillisecondCounterHiRes() >= deadline
-             || (giveUp && giveUp()))
+        if (attempt == Attempt::failed)
             break;
+
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline || (giveUp && giveUp()))
+        {
+            heldElsewhere = true;
+            break;
+        }
 
         if (attempt == Attempt::busy)
         {

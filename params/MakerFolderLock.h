@@ -49,6 +49,10 @@ public:
 
     bool isLocked() const noexcept     { return locked; }
 
+    /** Not had because someone else kept it for the whole wait (or the wait was given
+        up), rather than because the lock file could not be made. */
+    bool wasHeldElsewhere() const noexcept     { return heldElsewhere; }
+
     /** The lock file's name; it holds nothing, so exports of the folder are to leave it out. */
     static const char* const fileName;
 
@@ -60,7 +64,7 @@ private:
     Attempt tryOnce (const char* path);
 
     int descriptor = -1;
-    bool locked = false;
+    bool locked = false, heldElsewhere = false;
 
     JUCE_DECLARE_NON_COPYABLE (MakerFolderLock)
 };

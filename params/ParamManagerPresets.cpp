@@ -244,7 +244,7 @@ juce::Result ParamManager::savePresetToFile (const juce::String& fileName)
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return folderLockFailure();
+        return folderLockFailure (folderLock);
 
     storeCurrentValues();
 
@@ -307,7 +307,7 @@ juce::Result ParamManager::markPresetDeletedInFile (const juce::String& fileName
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return folderLockFailure();
+        return folderLockFailure (folderLock);
 
     const auto root = parseUntrustedXml (file);
     auto* presets = root != nullptr ? findChild (*root, "presets") : nullptr;

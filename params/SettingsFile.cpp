@@ -6,9 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quelmont::params
@@ -116,24 +114,14 @@ bool keepBackupCopy (const juce::File& file)
 }
 
 //==============================================================================
-juce::Result folderLockFailure()
+juce::Result folderLockFailure (const MakerFolderLock& lock)
 {
     const auto folder = getMakerFolderPath ({});
 
-    // The lock has been given up on already; this only looks for the reason.
-    if (createMakerFolder())
-    {
-        const auto descriptor = ::open (getMakerFolderPath (MakerFolderLock::fileName).toRawUTF8(),
-                                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-
-        if (descriptor >= 0)
-        {
-            ::close (descriptor);
-            return juce::Result::fail ("Another program is using the settings folder " + folder
-                                       + " and did not let go of it within "
-                                       + juce::String (MakerFolderLock::timeoutMs / 1000) + " seconds.");
-        }
-    }
+    if (lock.wasHeldElsewhere())
+        return juce::Result::fail ("Another program is using the settings folder " + folder
+                                   + " and did not let go of it within "
+                                   + juce::String (MakerFolderLock::timeoutMs / 1000) + " seconds.");
 
     return juce::Result::fail ("The settings folder " + folder + " cannot be created or written to.");
 }
@@ -312,7 +300,7 @@ juce::Result ProductSettings::changeDocument (const std::function<bool (juce::Xm
     const MakerFolderLock folderLock;
 
     if (! folderLock.isLocked())
-        return folderLockFailure();
+        return folderLockFailure (folderLock);
 
     // The document may lag behind the file whatever its stamp says; start from the file.
     loadDocument();

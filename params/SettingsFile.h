@@ -9,6 +9,7 @@ namespace quelmont::params
 
 class Parameter;
 class ParamList;
+class MakerFolderLock;
 
 //==============================================================================
 /** The maker's folder in the user's application data ("Corvanel"), or the file
@@ -38,7 +39,7 @@ bool keepBackupCopy (const juce::File& file);
 
     folderLockFailure is for a MakerFolderLock that was not had: it tells a folder (or
     lock file) that cannot be made from another program holding the lock too long. */
-juce::Result folderLockFailure();
+juce::Result folderLockFailure (const MakerFolderLock&);
 juce::Result unreadableFileFailure (const juce::File&);
 juce::Result writeFailure (const juce::File&);
 
