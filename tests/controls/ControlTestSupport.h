@@ -1,15 +1,11 @@
 #pragma once
 
+#include "../common/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
 #include <vector>
-
-namespace juce
-{
-    // JUCE's own Linux message loop step; its modal loops are switched off here.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace quelmont::testing
 {

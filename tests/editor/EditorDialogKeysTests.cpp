@@ -52,7 +52,7 @@ TEST_P (DialogKeys, WhatIsTypedAfterOpeningLandsInTheNameField)
     host.type ("bus 7");
 
     const auto expected = before + "bus 7";
-    runMessagesUntil ([&] { return field->getText() == expected; });
+    pumpMessagesUntil ([&] { return field->getText() == expected; });
     EXPECT_EQ (field->getText(), expected);
     EXPECT_TRUE (field->hasKeyboardFocus (false));
     EXPECT_EQ (host.countKeyPresses(), 0);

@@ -8,6 +8,7 @@
 
 #include "../common/FreshHome.h"
 #include "../common/LocalHttpServer.h"
+#include "../common/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -155,24 +156,6 @@ protected:
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
-    }
-
-    /** Runs the message loop until the condition holds, for at most that long; returns
-        whether it holds. */
-    static bool runMessagesUntil (const std::function<bool()>& done, int milliseconds = 2000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;

@@ -1,6 +1,8 @@
 #include "HostedPlugin.h"
 #include "XScreen.h"
 
+#include "../common/XServerProbe.h"
+
 using namespace quelmont::host;
 
 //==============================================================================
@@ -38,23 +40,6 @@ TEST_F (HostTest, HostOpensTheProductEditorAtTheStoredScale)
 // frames, paced by its own thread and run by the host's message loop, show the gain
 // reduction. The plug-in draws into a window of its own inside the host's, so the
 // picture is taken from the X server.
-namespace
-{
-    void savePicture (const std::vector<juce::uint32>& pixels, juce::Rectangle<int> area, const juce::File& file)
-    {
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                image.setPixelAt (x, y, juce::Colour (0xff000000 | pixels[(size_t) (y * area.getWidth() + x)]));
-
-        file.deleteFile();   // an output stream appends to an existing file
-
-        if (juce::FileOutputStream out (file); out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-}
-
 TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
 {
     constexpr double sampleRate = 44100.0;
@@ -89,8 +74,7 @@ TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
     const auto pixels = grabScreen (screen);
     ASSERT_EQ (pixels.size(), (size_t) (734 * 308));
 
-    if (const auto* folder = std::getenv ("QUELMONT_PICTURE_FOLDER"))
-        savePicture (pixels, screen.withZeroOrigin(), juce::File (folder).getChildFile ("hosted_editor.png"));
+    quelmont::testing::savePictureIfAsked (quelmont::testing::XServerProbe().grabScreen (screen), "hosted_editor.png");
 
     // The meter display's bar, toolbar included.
     const juce::Rectangle<int> meter (464, 48, 82, 238);

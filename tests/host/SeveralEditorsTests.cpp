@@ -123,14 +123,37 @@ bool clickReachesHost (ShownInstance& shown)
 
 class SeveralEditors : public HostTest {};
 
-TEST_F (SeveralEditors, ClosingOneLeavesTheOtherRunning)
+/** Two instances with their editors drawn and still. */
+class TwoEditors : public SeveralEditors
 {
-    auto first = show (0);
-    auto second = show (1);
-    ASSERT_NE (first.editor, nullptr);
-    ASSERT_NE (second.editor, nullptr);
-    ASSERT_TRUE (settle ({ &first, &second }));
+protected:
+    void SetUp() override
+    {
+        SeveralEditors::SetUp();
+        first = show (0);
+        second = show (1);
+        ASSERT_NE (first.editor, nullptr);
+        ASSERT_NE (second.editor, nullptr);
+        ASSERT_TRUE (settle ({ &first, &second }));
+    }
 
+    void TearDown() override
+    {
+        // Each editor before its instance, all before the home folder goes.
+        for (auto* shown : { &first, &second })
+        {
+            shown->editor.reset();
+            shown->plugin.reset();
+        }
+
+        SeveralEditors::TearDown();
+    }
+
+    ShownInstance first, second;
+};
+
+TEST_F (TwoEditors, ClosingOneLeavesTheOtherRunning)
+{
     second.editor.reset();
 
     EXPECT_TRUE (knobFollowsHost (first));
@@ -165,14 +188,8 @@ TEST_F (SeveralEditors, ClosedInEveryOrderTheRestKeepRunning)
     while (std::next_permutation (order.begin(), order.end()));
 }
 
-TEST_F (SeveralEditors, InstanceRemovedWithItsEditorOpenLeavesTheOtherRunning)
+TEST_F (TwoEditors, InstanceRemovedWithItsEditorOpenLeavesTheOtherRunning)
 {
-    auto first = show (0);
-    auto second = show (1);
-    ASSERT_NE (first.editor, nullptr);
-    ASSERT_NE (second.editor, nullptr);
-    ASSERT_TRUE (settle ({ &first, &second }));
-
     // The host removes the instance: its editor first, then the instance, with no
     // message in between.
     second.editor.reset();
@@ -182,14 +199,8 @@ TEST_F (SeveralEditors, InstanceRemovedWithItsEditorOpenLeavesTheOtherRunning)
     EXPECT_TRUE (meterFollowsTone (first));
 }
 
-TEST_F (SeveralEditors, OpenedAgainAfterAllWereClosedTheyRun)
+TEST_F (TwoEditors, OpenedAgainAfterAllWereClosedTheyRun)
 {
-    auto first = show (0);
-    auto second = show (1);
-    ASSERT_NE (first.editor, nullptr);
-    ASSERT_NE (second.editor, nullptr);
-    ASSERT_TRUE (settle ({ &first, &second }));
-
     second.editor.reset();
     first.editor.reset();
     pumpMessages();

@@ -1,73 +1,30 @@
 #include "XScreen.h"
 #include "HostedPlugin.h"
 
+#include "../common/XServerProbe.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace quelmont::host
 {
-namespace
-{
-    /** A function of a library that stays loaded, as JUCE leaves Xlib; null when
-        either is missing. */
-    template <typename Function>
-    Function* find (const char* library, const char* name)
-    {
-        auto* handle = ::dlopen (library, RTLD_NOW | RTLD_LOCAL);
-        return handle != nullptr ? reinterpret_cast<Function*> (::dlsym (handle, name)) : nullptr;
-    }
-
-    constexpr const char* xlib = "libX11.so.6";
-
-    /** A connection of its own to the server the tests run on. */
-    class Connection
-    {
-    public:
-        Connection()
-        {
-            if (openDisplay != nullptr && closeDisplay != nullptr)
-                display = openDisplay (nullptr);
-        }
-
-        ~Connection()
-        {
-            if (display != nullptr)
-                closeDisplay (display);
-        }
-
-        Connection (const Connection&) = delete;
-        Connection& operator= (const Connection&) = delete;
-
-        Display* display = nullptr;
-
-    private:
-        Display* (*const openDisplay) (const char*) = find<Display* (const char*)> (xlib, "XOpenDisplay");
-        int (*const closeDisplay) (Display*) = find<int (Display*)> (xlib, "XCloseDisplay");
-    };
-}
 
 std::vector<juce::uint32> grabScreen (juce::Rectangle<int> area)
 {
     std::vector<juce::uint32> pixels;
-    const Connection x;
-    const auto getImage = find<XImage* (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int)>
-                              (xlib, "XGetImage");
+    const auto image = testing::XServerProbe().grabScreen (area);
 
-    if (x.display == nullptr || getImage == nullptr)
+    if (! image.isValid())
         return pixels;
 
-    if (auto* image = getImage (x.display, DefaultRootWindow (x.display), area.getX(), area.getY(),
-                                (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
-    {
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int px = 0; px < area.getWidth(); ++px)
-                pixels.push_back ((juce::uint32) image->f.get_pixel (image, px, y) & 0xffffffu);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
 
-        image->f.destroy_image (image);
-    }
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            pixels.push_back (data.getPixelColour (x, y).getARGB() & 0xffffffu);
 
     return pixels;
 }
@@ -101,19 +58,16 @@ bool waitUntilStill (juce::Rectangle<int> screenArea)
 
 bool clickAt (juce::Point<int> screenPosition)
 {
-    constexpr const char* xtst = "libXtst.so.6";
-    const auto move = find<int (Display*, int, int, int, unsigned long)> (xtst, "XTestFakeMotionEvent");
-    const auto button = find<int (Display*, unsigned int, int, unsigned long)> (xtst, "XTestFakeButtonEvent");
-    const auto sync = find<int (Display*, int)> (xlib, "XSync");
-    const Connection x;
+    const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), XCloseDisplay);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (x.display == nullptr || move == nullptr || button == nullptr || sync == nullptr)
+    if (display == nullptr || ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
         return false;
 
-    move (x.display, -1, screenPosition.x, screenPosition.y, CurrentTime);
-    button (x.display, Button1, True, CurrentTime);
-    button (x.display, Button1, False, CurrentTime);
-    sync (x.display, False);
+    XTestFakeMotionEvent (display.get(), -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XTestFakeButtonEvent (display.get(), Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display.get(), Button1, False, CurrentTime);
+    XSync (display.get(), False);
     return true;
 }
 

@@ -10,8 +10,8 @@ namespace quelmont::host
 //==============================================================================
 // The virtual X server seen from outside the plug-in: a hosted plug-in draws into
 // windows of its own inside the host's, with a JUCE of its own, so its editor is
-// read back from the server and worked through it, as a user sees and clicks it.
-// Xlib and the XTest extension are loaded the way JUCE loads Xlib.
+// read back from the server and worked through it (the XTEST extension), as a user
+// sees and clicks it.
 
 /** The screen's pixels in the area, as 0xRRGGBB, row by row; empty without a display. */
 std::vector<juce::uint32> grabScreen (juce::Rectangle<int> area);

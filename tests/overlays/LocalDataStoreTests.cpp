@@ -566,16 +566,29 @@ struct FailingMove { const char* name; std::set<int> failingCalls; };
 
 void PrintTo (const FailingMove& c, std::ostream* os)     { *os << c.name; }
 
-class FailedSwap : public LocalData, public ::testing::WithParamInterface<FailingMove> {};
+/** A maker folder and an older "Corvanel.old" to swap, and a package to swap in. */
+class FolderSwap : public LocalData
+{
+protected:
+    void SetUp() override
+    {
+        LocalData::SetUp();
+        fillMakerFolder (makerFolder());
+        writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+        maker = snapshotOf (makerFolder());
+        previous = snapshotOf (store().getPreviousFolder());
+        package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    }
+
+    FolderSnapshot maker, previous;
+    juce::File package;
+    int calls = 0;
+};
+
+class FailedSwap : public FolderSwap, public ::testing::WithParamInterface<FailingMove> {};
 
 TEST_P (FailedSwap, LeavesBothFoldersAsTheyWere)
 {
-    fillMakerFolder (makerFolder());
-    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
-    const auto maker = snapshotOf (makerFolder());
-    const auto previous = snapshotOf (store().getPreviousFolder());
-    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-    int calls = 0;
 
     const auto outcome = store ({}, failingMoves (calls, GetParam().failingCalls)).importFrom (package);
 
@@ -593,14 +606,8 @@ INSTANTIATE_TEST_SUITE_P (Moves, FailedSwap, ::testing::Values (
     FailingMove { "exchange", { 2 } },
     FailingMove { "oldFolderToItsPlace", { 3 } }));
 
-TEST_F (LocalData, SwapThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
+TEST_F (FolderSwap, ThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
 {
-    fillMakerFolder (makerFolder());
-    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
-    const auto maker = snapshotOf (makerFolder());
-    const auto previous = snapshotOf (store().getPreviousFolder());
-    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-    int calls = 0;
 
     const auto outcome = store ({}, failingMoves (calls, { 3, 4 })).importFrom (package);
 

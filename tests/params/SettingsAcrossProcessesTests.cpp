@@ -264,6 +264,21 @@ namespace
         return missing;
     }
 
+    /** The processes that did not write all of theirs, and the parts' items the files lack. */
+    juce::StringArray whatFailed (const std::vector<int>& outcomes, const std::vector<Part>& parts)
+    {
+        juce::StringArray missing;
+
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i] != allWritten)
+                missing.add ("process " + juce::String ((int) i) + " reported " + juce::String (outcomes[i]));
+
+        for (auto& part : parts)
+            missing.addArray (part.missing());
+
+        return missing;
+    }
+
     /** Only the two settings files and the lock file: no temporary file is left behind. */
     juce::StringArray strayFiles()
     {
@@ -312,15 +327,7 @@ protected:
                             });
 
         children.releaseAll();
-        const auto outcomes = children.waitForAll();
-        juce::StringArray missing;
-
-        for (size_t i = 0; i < outcomes.size(); ++i)
-            if (outcomes[i] != allWritten)
-                missing.add ("process " + juce::String ((int) i) + " reported " + juce::String (outcomes[i]));
-
-        for (auto& part : parts)
-            missing.addArray (part.missing());
+        auto missing = whatFailed (children.waitForAll(), parts);
 
         if (round % 2 != 0)
             missing.addArray (seededItemsMissing());
@@ -435,15 +442,7 @@ TEST_F (FirstStartAcrossProcesses, EveryProcessCreatesTheFoldersAndStoresItsPres
                             });
 
         children.releaseAll();
-        const auto outcomes = children.waitForAll();
-        juce::StringArray missing;
-
-        for (size_t i = 0; i < outcomes.size(); ++i)
-            if (outcomes[i] != allWritten)
-                missing.add ("process " + juce::String ((int) i) + " reported " + juce::String (outcomes[i]));
-
-        for (auto& part : parts)
-            missing.addArray (part.missing());
+        auto missing = whatFailed (children.waitForAll(), parts);
 
         if (! missing.isEmpty())
         {
