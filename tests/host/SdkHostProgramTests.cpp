@@ -1,0 +1,102 @@
+#include "ProductFacts.h"
+#include "SdkHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quelmont::host::sdk
+{
+namespace
+{
+
+//==============================================================================
+// A program the host chooses, as Ardour does: the host holds its own lock while it
+// sets the program parameter, and a host that is called back from inside that call, or
+// from a thread other than its UI thread, deadlocks or races. The host must still end
+// up holding every value of the program.
+
+enum class Editor { never, open, closedAgain };
+
+void PrintTo (Editor editor, std::ostream* out)
+{
+    *out << (editor == Editor::never ? "no editor" : editor == Editor::open ? "editor open" : "editor closed again");
+}
+
+class HostChoosesProgram : public ::testing::TestWithParam<Editor>
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/quelmont-home-XXXXXX";
+        ASSERT_NE (::mkdtemp (folder), nullptr);
+        home = folder;
+        ::setenv ("HOME", folder, 1);
+        ::unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove_all (home);
+    }
+
+    std::filesystem::path home;
+};
+
+TEST_P (HostChoosesProgram, HostHearsEveryValueAfterItsCallOnItsUiThread)
+{
+    SdkHost host (QUELMONT_VST3_BUNDLE_PATH);
+    ASSERT_EQ (host.error(), "");
+
+    // An editor lends the plug-in the host's run loop; closed again, the plug-in is
+    // back on a message thread of its own, as in a host's generic controls.
+    if (GetParam() != Editor::never)
+    {
+        ASSERT_TRUE (host.openEditor());
+    }
+
+    if (GetParam() == Editor::closedAgain)
+        host.closeEditor();
+
+    host.takeHandlerCalls();
+    const auto threshold = host.productParameters()[0];
+    const auto ratio = host.productParameters()[3];
+    const auto outGain = host.productParameters()[11];
+
+    for (const auto& program : factoryPrograms)
+    {
+        SCOPED_TRACE (program.name);
+        host.chooseProgram (program.index);
+
+        EXPECT_TRUE (host.runUntil ([&] { return host.differencesFromOwnValues().empty(); }));
+        EXPECT_EQ (host.differencesFromOwnValues(), "");
+        EXPECT_EQ (host.hostText (host.programParameter()), program.name);
+        EXPECT_EQ (host.hostText (threshold), program.threshold);
+        EXPECT_EQ (host.hostText (ratio), program.ratio);
+        EXPECT_EQ (host.hostText (outGain), program.outGain);
+
+        for (const auto& call : host.takeHandlerCalls())
+        {
+            EXPECT_FALSE (call.insideHostCall) << call.what << " of parameter " << call.id << " inside the host's call";
+            EXPECT_TRUE (call.onUiThread) << call.what << " of parameter " << call.id << " off the host's UI thread";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Editors, HostChoosesProgram,
+                          ::testing::Values (Editor::never, Editor::open, Editor::closedAgain),
+                          [] (const auto& editor)
+                          {
+                              switch (editor.param)
+                              {
+                                  case Editor::never:        return "WithoutEditor";
+                                  case Editor::open:         return "WithEditorOpen";
+                                  case Editor::closedAgain:  return "AfterEditorClosed";
+                              }
+
+                              return "";
+                          });
+
+} // namespace
+} // namespace quelmont::host::sdk
