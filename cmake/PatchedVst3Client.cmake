@@ -5,6 +5,12 @@
 # closing one view erased every entry of it: the plug-in left the host's event loop
 # while its other editors were still open, and they froze. The patch erases one entry.
 #
+# The wrapper also hands the host values changed off its message thread as output
+# parameter changes of the next block, with the value they had then: a value the host
+# set itself meanwhile was taken back, and the controller skipped a host value equal to
+# its own older copy. The patch lets the host's value replace a pending one and compares
+# it with the processor's value.
+#
 # Only the wrapper file and the module source that includes it are copied into the build
 # folder; everything else they include, and the module's other sources, come from the
 # installed module. JUCE itself is still compiled once from the installed modules
@@ -18,8 +24,8 @@ quelmont_patch_module_file (
     FILE "VST3/juce_VST3_Wrapper.cpp"
     # The file the patch was made for: Debian's juce-modules-source 7.0.5+ds-1.
     SHA256 "394b2e7f715833b8400e08b500cc1ccaf41dc1e780ab72c00e100a2c18fb4fc9"
-    PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-7.0.5-vst3-shared-run-loop.patch"
-    CHECK "this JUCE still erases every run loop entry when one view closes"
+    PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-7.0.5-vst3-wrapper.patch"
+    CHECK "this JUCE still erases every run loop entry when one view closes and still hands the host pending output values older than its own"
     SOURCES ${quelmont_client_sources}
     DESTINATION "${CMAKE_BINARY_DIR}/juce_patched"
     OUTPUT_VARIABLE quelmont_client_sources)

@@ -781,20 +781,43 @@ void SdkHost::closeEditor()
 //==============================================================================
 void SdkHost::chooseProgram (int index)
 {
+    setParameter (programId, programSteps > 0 ? (double) index / (double) programSteps : 0.0);
+}
+
+void SdkHost::setParameter (Vst::ParamID id, double value)
+{
     auto& p = *parts;
-    const auto value = programSteps > 0 ? (double) index / (double) programSteps : 0.0;
 
     {
         const std::lock_guard<std::mutex> sl (p.changesLock);
-        p.inputToSend.emplace_back (programId, value);
+        p.inputToSend.emplace_back (id, value);
     }
 
     p.hostCallLock.lock();
-    p.controller->setParamNormalized (programId, value);
+    p.controller->setParamNormalized (id, value);
     p.hostCallLock.unlock();
 
     const std::lock_guard<std::mutex> sl (valuesLock);
-    values[programId] = value;
+    values[id] = value;
+}
+
+double SdkHost::valueForText (Vst::ParamID id, const std::string& text)
+{
+    Vst::String128 chars {};
+    Vst::ParamValue value = -1.0;
+    toString128 (text, chars);
+    parts->controller->getParamValueByString (id, chars, value);
+    return value;
+}
+
+void SdkHost::holdAudio()
+{
+    blockLock.lock();
+}
+
+void SdkHost::resumeAudio()
+{
+    blockLock.unlock();
 }
 
 bool SdkHost::runUntil (const std::function<bool()>& condition, int milliseconds)
@@ -841,6 +864,8 @@ void SdkHost::processLoop()
 
     while (processing)
     {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        const std::lock_guard<std::mutex> block (blockLock);
         p.inputChanges.clear();
         p.outputChanges.clear();
 
@@ -873,8 +898,6 @@ void SdkHost::processLoop()
                     p.outputReceived.emplace_back (queue->getParameterId(), value);
             }
         }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 }
 

@@ -62,6 +62,16 @@ public:
         set on the controller and handed to the processor with the next block. */
     void chooseProgram (int index);
 
+    /** Sets a parameter as the host's own controls do, the same way. */
+    void setParameter (Vst::ParamID, double normalisedValue);
+
+    /** The normalised value of a parameter's text, as the plug-in reads it. */
+    double valueForText (Vst::ParamID, const std::string& text);
+
+    /** Keeps the audio thread between blocks until resumeAudio. */
+    void holdAudio();
+    void resumeAudio();
+
     /** Runs the host's UI loop (the run loop's handlers, the output parameter changes)
         until the condition holds or the time is over; whether it came to hold. */
     bool runUntil (const std::function<bool()>& condition, int milliseconds = 5000);
@@ -103,6 +113,7 @@ private:
     mutable std::mutex valuesLock;
     std::map<Vst::ParamID, double> values;
 
+    std::mutex blockLock;   // held by the audio thread for each block
     std::atomic<bool> processing { false };
     std::thread audioThread;
 };

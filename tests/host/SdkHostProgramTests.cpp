@@ -17,14 +17,7 @@ namespace
 // from a thread other than its UI thread, deadlocks or races. The host must still end
 // up holding every value of the program.
 
-enum class Editor { never, open, closedAgain };
-
-void PrintTo (Editor editor, std::ostream* out)
-{
-    *out << (editor == Editor::never ? "no editor" : editor == Editor::open ? "editor open" : "editor closed again");
-}
-
-class HostChoosesProgram : public ::testing::TestWithParam<Editor>
+class FreshHome : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -42,6 +35,18 @@ protected:
     }
 
     std::filesystem::path home;
+};
+
+enum class Editor { never, open, closedAgain };
+
+void PrintTo (Editor editor, std::ostream* out)
+{
+    *out << (editor == Editor::never ? "no editor" : editor == Editor::open ? "editor open" : "editor closed again");
+}
+
+class HostChoosesProgram : public FreshHome,
+                           public ::testing::WithParamInterface<Editor>
+{
 };
 
 TEST_P (HostChoosesProgram, HostHearsEveryValueAfterItsCallOnItsUiThread)
@@ -97,6 +102,27 @@ INSTANTIATE_TEST_SUITE_P (Editors, HostChoosesProgram,
 
                               return "";
                           });
+
+// Without an editor the host hears the program's values with the next block. A value
+// the host sets itself before that block is newer than the program's and stays.
+class HostSetsValue : public FreshHome {};
+
+TEST_F (HostSetsValue, AfterAProgramBeforeTheNextBlockItStays)
+{
+    SdkHost host (QUELMONT_VST3_BUNDLE_PATH);
+    ASSERT_EQ (host.error(), "");
+    const auto threshold = host.productParameters()[0];
+
+    host.holdAudio();
+    host.chooseProgram (factoryPrograms[0].index);
+    host.setParameter (threshold, host.valueForText (threshold, "-23.0"));
+    host.resumeAudio();
+
+    EXPECT_TRUE (host.runUntil ([&] { return host.differencesFromOwnValues().empty(); }));
+    EXPECT_EQ (host.differencesFromOwnValues(), "");
+    EXPECT_EQ (host.hostText (threshold), "-23.0");
+    EXPECT_EQ (host.hostText (host.productParameters()[3]), factoryPrograms[0].ratio);
+}
 
 } // namespace
 } // namespace quelmont::host::sdk
