@@ -5,6 +5,10 @@
 # closing one view erased every entry of it: the plug-in left the host's event loop
 # while its other editors were still open, and they froze. The patch erases one entry.
 #
+# A view the host removed but keeps (Ardour, when its window closes) left the host's
+# thread as the message thread with no run loop to deliver messages there; the patch
+# lets the plug-in's own message thread take over until a view is attached again.
+#
 # The wrapper also hands the host values changed off its message thread as output
 # parameter changes of the next block, with the value they had then: a value the host
 # set itself meanwhile was taken back, and the controller skipped a host value equal to
@@ -25,7 +29,7 @@ quelmont_patch_module_file (
     # The file the patch was made for: Debian's juce-modules-source 7.0.5+ds-1.
     SHA256 "394b2e7f715833b8400e08b500cc1ccaf41dc1e780ab72c00e100a2c18fb4fc9"
     PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-7.0.5-vst3-wrapper.patch"
-    CHECK "this JUCE still erases every run loop entry when one view closes and still hands the host pending output values older than its own"
+    CHECK "this JUCE still erases every run loop entry when one view closes, still leaves messages undelivered while a removed view is kept, and still hands the host pending output values older than its own"
     SOURCES ${quelmont_client_sources}
     DESTINATION "${CMAKE_BINARY_DIR}/juce_patched"
     OUTPUT_VARIABLE quelmont_client_sources)

@@ -187,6 +187,8 @@ private:
     void hostSetValue (int index, float value);
     /** Tells the host of a program it chose, never from inside its call. */
     void notifyHostOfProgramChange();
+    /** The posted part of that, on the message thread after the host's call. */
+    void notifyHostAfterItsCall();
     void tryApplyParameterChanges();
     void readStartupSettings();
     /** In REAPER, names a generated instance after its take or track, once. */
@@ -213,11 +215,7 @@ private:
     std::unique_ptr<ReaperBinding> reaper;
     // What the host hears of a program it chose, after its call returned; last, so it
     // is gone (and no notice runs) before anything it reads.
-    MessageThreadAction deferredHostNotice { [this]
-    {
-        notifyHostOfChangedParameters();
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    } };
+    MessageThreadAction deferredHostNotice { [this] { notifyHostAfterItsCall(); } };
 
     friend class CorvanelAudioProcessorParameter;
 

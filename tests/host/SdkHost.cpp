@@ -542,6 +542,7 @@ public:
 
     RunLoopFrame frame;
     IPlugView* view = nullptr;
+    bool viewHidden = false;
     std::unique_ptr<testing::BareXServer> xServer;
     Display* display = nullptr;
     Window window = 0;
@@ -736,6 +737,14 @@ SdkHost::~SdkHost()
 bool SdkHost::openEditor()
 {
     auto& p = *parts;
+
+    // A hidden editor's view goes back into its window.
+    if (p.view != nullptr && p.viewHidden)
+    {
+        p.viewHidden = false;
+        return p.view->attached (reinterpret_cast<void*> (p.window), kPlatformTypeX11EmbedWindowID) == kResultOk;
+    }
+
     p.view = p.controller->createView (Vst::ViewType::kEditor);
 
     if (p.view == nullptr || p.view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
@@ -758,16 +767,28 @@ bool SdkHost::openEditor()
     return p.view->attached (reinterpret_cast<void*> (p.window), kPlatformTypeX11EmbedWindowID) == kResultOk;
 }
 
+void SdkHost::hideEditor()
+{
+    auto& p = *parts;
+
+    if (p.view != nullptr && ! p.viewHidden)
+    {
+        p.view->removed();
+        p.viewHidden = true;
+    }
+}
+
 void SdkHost::closeEditor()
 {
     auto& p = *parts;
 
     if (p.view != nullptr)
     {
-        p.view->removed();
+        hideEditor();
         p.view->setFrame (nullptr);
         p.view->release();
         p.view = nullptr;
+        p.viewHidden = false;
     }
 
     if (p.display != nullptr)
@@ -834,7 +855,7 @@ bool SdkHost::runUntil (const std::function<bool()>& condition, int milliseconds
         if (std::chrono::steady_clock::now() > end)
             return false;
 
-        if (parts->view != nullptr)
+        if (parts->view != nullptr && ! parts->viewHidden)
             parts->frame.runOnce (5);
         else
             std::this_thread::sleep_for (std::chrono::milliseconds (5));

@@ -54,8 +54,12 @@ public:
     const std::string& error() const noexcept          { return failure; }
 
     //==============================================================================
-    /** Opens the plug-in's editor in a window of the X display, with the run loop. */
+    /** Opens the plug-in's editor in a window of the X display, with the run loop;
+        a hidden one goes back into its window. */
     bool openEditor();
+    /** Takes the editor from its window but keeps its view, as Ardour does when the
+        user closes the plug-in's window. */
+    void hideEditor();
     void closeEditor();
 
     /** Chooses a program as Ardour does: under the host's lock, the program parameter

@@ -37,11 +37,18 @@ protected:
     std::filesystem::path home;
 };
 
-enum class Editor { never, open, closedAgain };
+enum class Editor { never, open, hidden, shownAgain, closedAgain };
 
 void PrintTo (Editor editor, std::ostream* out)
 {
-    *out << (editor == Editor::never ? "no editor" : editor == Editor::open ? "editor open" : "editor closed again");
+    const char* names[] { "no editor", "editor open", "editor hidden", "editor shown again", "editor closed again" };
+    *out << names[(int) editor];
+}
+
+std::string editorCaseName (const ::testing::TestParamInfo<Editor>& editor)
+{
+    const char* names[] { "WithoutEditor", "WithEditorOpen", "WithEditorHidden", "WithEditorShownAgain", "AfterEditorClosed" };
+    return names[(int) editor.param];
 }
 
 class HostChoosesProgram : public FreshHome,
@@ -54,9 +61,19 @@ TEST_P (HostChoosesProgram, HostHearsEveryValueAfterItsCallOnItsUiThread)
     SdkHost host (QUELMONT_VST3_BUNDLE_PATH);
     ASSERT_EQ (host.error(), "");
 
-    // An editor lends the plug-in the host's run loop; closed again, the plug-in is
-    // back on a message thread of its own, as in a host's generic controls.
+    // An editor lends the plug-in the host's run loop. Hidden (its window closed in
+    // Ardour, whose generic controls the user then works with), the host's thread is
+    // still the plug-in's message thread but nothing runs the plug-in's messages there;
+    // closed for good, the plug-in is back on a message thread of its own.
     if (GetParam() != Editor::never)
+    {
+        ASSERT_TRUE (host.openEditor());
+    }
+
+    if (GetParam() == Editor::hidden || GetParam() == Editor::shownAgain)
+        host.hideEditor();
+
+    if (GetParam() == Editor::shownAgain)
     {
         ASSERT_TRUE (host.openEditor());
     }
@@ -90,18 +107,9 @@ TEST_P (HostChoosesProgram, HostHearsEveryValueAfterItsCallOnItsUiThread)
 }
 
 INSTANTIATE_TEST_SUITE_P (Editors, HostChoosesProgram,
-                          ::testing::Values (Editor::never, Editor::open, Editor::closedAgain),
-                          [] (const auto& editor)
-                          {
-                              switch (editor.param)
-                              {
-                                  case Editor::never:        return "WithoutEditor";
-                                  case Editor::open:         return "WithEditorOpen";
-                                  case Editor::closedAgain:  return "AfterEditorClosed";
-                              }
-
-                              return "";
-                          });
+                          ::testing::Values (Editor::never, Editor::open, Editor::hidden, Editor::shownAgain,
+                                            Editor::closedAgain),
+                          editorCaseName);
 
 // Without an editor the host hears the program's values with the next block. A value
 // the host sets itself before that block is newer than the program's and stays.
