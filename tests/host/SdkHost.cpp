@@ -52,6 +52,25 @@ namespace
         return true;
     }
 
+    /** A host object with one interface. The host owns it and it outlives the plug-in's
+        references, so those are not counted. */
+    template <typename Interface>
+    class HostObject : public Interface
+    {
+    public:
+        tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+        {
+            if (answerQuery<Interface> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
+                return kResultOk;
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override    { return 1; }
+        uint32 PLUGIN_API release() override   { return 1; }
+    };
+
     std::string fromString128 (const Vst::String128 text)
     {
         std::string result;
@@ -158,7 +177,7 @@ namespace
     };
 
     //==============================================================================
-    class HostApplication : public Vst::IHostApplication
+    class HostApplication : public HostObject<Vst::IHostApplication>
     {
     public:
         tresult PLUGIN_API getName (Vst::String128 name) override
@@ -173,23 +192,10 @@ namespace
             *obj = nullptr;
             return kNotImplemented;
         }
-
-        tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-        {
-            if (answerQuery<Vst::IHostApplication> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
-                return kResultOk;
-
-            *obj = nullptr;
-            return kNoInterface;
-        }
-
-        // Owned by the host, which outlives the plug-in's references.
-        uint32 PLUGIN_API addRef() override    { return 1; }
-        uint32 PLUGIN_API release() override   { return 1; }
     };
 
     //==============================================================================
-    class MemoryStream : public IBStream
+    class MemoryStream : public HostObject<IBStream>
     {
     public:
         tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
@@ -242,18 +248,6 @@ namespace
             return kResultOk;
         }
 
-        tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-        {
-            if (answerQuery<IBStream> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
-                return kResultOk;
-
-            *obj = nullptr;
-            return kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override    { return 1; }
-        uint32 PLUGIN_API release() override   { return 1; }
-
         std::vector<char> bytes;
 
     private:
@@ -262,7 +256,7 @@ namespace
 
     //==============================================================================
     // Parameter changes of one block, of a fixed size, so the audio thread allocates nothing.
-    class ParamValueQueue : public Vst::IParamValueQueue
+    class ParamValueQueue : public HostObject<Vst::IParamValueQueue>
     {
     public:
         void reset (Vst::ParamID newId)   { id = newId; count = 0; }
@@ -290,25 +284,13 @@ namespace
             return kResultTrue;
         }
 
-        tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-        {
-            if (answerQuery<Vst::IParamValueQueue> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
-                return kResultOk;
-
-            *obj = nullptr;
-            return kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override    { return 1; }
-        uint32 PLUGIN_API release() override   { return 1; }
-
     private:
         Vst::ParamID id = Vst::kNoParamId;
         int32 count = 0;
         std::array<std::pair<int32, Vst::ParamValue>, 64> points {};
     };
 
-    class ParameterChanges : public Vst::IParameterChanges
+    class ParameterChanges : public HostObject<Vst::IParameterChanges>
     {
     public:
         void clear()    { count = 0; }
@@ -338,18 +320,6 @@ namespace
             index = count;
             return &queues[(size_t) count++];
         }
-
-        tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-        {
-            if (answerQuery<Vst::IParameterChanges> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
-                return kResultOk;
-
-            *obj = nullptr;
-            return kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override    { return 1; }
-        uint32 PLUGIN_API release() override   { return 1; }
 
     private:
         int32 count = 0;
@@ -465,7 +435,7 @@ namespace
 } // namespace
 
 //==============================================================================
-class SdkHost::Parts : public Vst::IComponentHandler
+class SdkHost::Parts : public HostObject<Vst::IComponentHandler>
 {
 public:
     explicit Parts (SdkHost& h) : host (h) {}
@@ -504,18 +474,6 @@ public:
 
         return result;
     }
-
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        if (answerQuery<Vst::IComponentHandler> (this, queried, obj) || answerQuery<FUnknown> (this, queried, obj))
-            return kResultOk;
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override    { return 1; }
-    uint32 PLUGIN_API release() override   { return 1; }
 
     bool isUiThread() const     { return std::this_thread::get_id() == uiThread; }
 

@@ -63,6 +63,36 @@ bool waitUntilAsleep (pid_t thread, int milliseconds = 5000)
     return false;
 }
 
+/** Deletes a processor on a thread of its own, as a host may. */
+class Deleter
+{
+public:
+    explicit Deleter (std::unique_ptr<CorvanelTemplateAudioProcessor>& p)
+        : thread ([this, &p] { id = currentThreadId(); p.reset(); })
+    {
+        while (id == 0)
+            std::this_thread::yield();
+    }
+
+    ~Deleter()
+    {
+        join();
+    }
+
+    /** Whether the deletion came to wait for a lock. */
+    bool waitsForALock()     { return waitUntilAsleep (id); }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<pid_t> id { 0 };
+    std::thread thread;
+};
+
 class ProgramNotice : public ProcessorFixture
 {
 protected:
@@ -134,23 +164,13 @@ TEST_F (ProgramNotice, NoNoticeStartsOnceTheProcessorIsBeingDeleted)
     auto p = makeProcessor();
     p->setCurrentProgram (drumBusSmasher);   // the notice is posted
 
-    std::atomic<pid_t> deleterId { 0 };
     bool deleterAsleep = false;
 
     {
         // The base destructor waits for the registry: deletion stops half way there.
         const juce::ScopedLock registryLock (InstanceRegistry::getInstance().getLock());
-
-        std::thread deleter ([&]
-        {
-            deleterId = currentThreadId();
-            p.reset();
-        });
-
-        while (deleterId == 0)
-            std::this_thread::yield();
-
-        deleterAsleep = waitUntilAsleep (deleterId);
+        Deleter deleter (p);
+        deleterAsleep = deleter.waitsForALock();
         pumpPendingMessages();
 
         // The lock goes before the join, so the deleter can finish.
@@ -183,17 +203,8 @@ TEST_F (ProgramNotice, ARunningNoticeEndsBeforeTheProcessorGoes)
 
         noticeWaited = waitUntilAsleep (messageThreadId);
 
-        std::atomic<pid_t> deleterId { 0 };
-        std::thread deleter ([&]
-        {
-            deleterId = currentThreadId();
-            p.reset();
-        });
-
-        while (deleterId == 0)
-            std::this_thread::yield();
-
-        deleterAsleep = waitUntilAsleep (deleterId);
+        Deleter deleter (p);
+        deleterAsleep = deleter.waitsForALock();
 
         // The block ends; the notice goes on, and then the deletion.
         callbackLock.exit();
