@@ -119,17 +119,39 @@ void CorvanelAudioProcessor::setCurrentProgram (int index)
         controller.selectPresetIfUsable (index);
 
     tryApplyParameterChanges();
+    notifyHostOfProgramChange();
+}
 
-    // Off the message thread (a Linux VST3 host before any editor was open) JUCE's
-    // VST3 wrapper would only hand the values to the host with the next block, so the
-    // sweep runs on the message thread. It is posted before the program change, whose
-    // reload of the host's values must find them.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+void CorvanelAudioProcessor::notifyHostOfProgramChange()
+{
+    // The host is inside its call into the plug-in, and a host that locks around that
+    // call deadlocks when called back from inside it. On the message thread, which is
+    // the host's UI thread while the host lends an editor its run loop, the notice is
+    // posted and reaches the host after its call returned, on that thread. A VST3
+    // host's thread that is not the message thread is the only UI thread known: the
+    // values go now, and JUCE's wrapper hands values changed off its message thread to
+    // the host as output parameter changes of the next block, without calling it.
+    if (wrapperType == wrapperType_VST3 && ! juce::MessageManager::existsAndIsCurrentThread())
         notifyHostOfChangedParameters();
     else
         deferredHostNotice.request();
+}
 
+void CorvanelAudioProcessor::notifyHostAfterItsCall()
+{
+    // A VST3 editor that went meanwhile took the host's run loop with it: this is the
+    // plug-in's own message thread now, from which the host must not be called. The
+    // values stay marked for the host's next notice.
+    if (wrapperType == wrapperType_VST3 && getActiveEditor() == nullptr)
+        return;
+
+    notifyHostOfChangedParameters();
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void CorvanelAudioProcessor::stopDeferredHostNotice()
+{
+    deferredHostNotice.stop();
 }
 
 const juce::String CorvanelAudioProcessor::getProgramName (int index)

@@ -78,7 +78,7 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
-    /** Selects the preset and tells the host its values and the program. */
+    /** Selects the preset; the host hears of its values only after its call returned. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -171,6 +171,11 @@ public:
     CorvanelAudioProcessorParameter* getAdapter (int hostIndex) const;
 
 protected:
+    /** No host notice of a program change runs from now on, and one in progress is
+        waited for. A notice maps values into the engine through parameterChanged, so
+        the class that overrides it calls this first in its destructor. */
+    void stopDeferredHostNotice();
+
     /** Reports the latency to the host, noting when it changed. */
     void reportLatency (int samples);
 
@@ -180,6 +185,10 @@ protected:
 private:
     //==============================================================================
     void hostSetValue (int index, float value);
+    /** Tells the host of a program it chose, never from inside its call. */
+    void notifyHostOfProgramChange();
+    /** The posted part of that, on the message thread after the host's call. */
+    void notifyHostAfterItsCall();
     void tryApplyParameterChanges();
     void readStartupSettings();
     /** In REAPER, names a generated instance after its take or track, once. */
@@ -204,9 +213,9 @@ private:
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
     std::unique_ptr<ReaperBinding> reaper;
-    // The notification sweep for changes made off the message thread; last, so it is
-    // gone (and no sweep runs) before anything it reads.
-    MessageThreadAction deferredHostNotice { [this] { notifyHostOfChangedParameters(); } };
+    // What the host hears of a program it chose, after its call returned; last, so it
+    // is gone (and no notice runs) before anything it reads.
+    MessageThreadAction deferredHostNotice { [this] { notifyHostAfterItsCall(); } };
 
     friend class CorvanelAudioProcessorParameter;
 

@@ -54,6 +54,14 @@ CorvanelTemplateAudioProcessor::CorvanelTemplateAudioProcessor()
     setLatencySamples (engine.getLatencySamples());
 }
 
+CorvanelTemplateAudioProcessor::~CorvanelTemplateAudioProcessor()
+{
+    // A host may delete the processor on its own thread while the message thread is
+    // about to tell the host of a program change; that notice maps values into the
+    // engine, which goes first.
+    stopDeferredHostNotice();
+}
+
 bool CorvanelTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();

@@ -18,6 +18,7 @@ public:
     enum ChannelMode { modeMono = 0, modeStereo, modeSum, modeDiff, modeLeft, modeRight };
 
     CorvanelTemplateAudioProcessor();
+    ~CorvanelTemplateAudioProcessor() override;
 
     //==============================================================================
     bool isBusesLayoutSupported (const BusesLayout&) const override;

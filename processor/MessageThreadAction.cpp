@@ -9,7 +9,7 @@ namespace quelmont
 struct MessageThreadAction::Shared
 {
     std::mutex running;
-    std::function<void()> action;   // empty once the owner is gone
+    std::function<void()> action;   // empty once stopped
     std::atomic<bool> pending { false };
 };
 
@@ -20,6 +20,11 @@ MessageThreadAction::MessageThreadAction (std::function<void()> action)
 }
 
 MessageThreadAction::~MessageThreadAction()
+{
+    stop();
+}
+
+void MessageThreadAction::stop()
 {
     const std::lock_guard<std::mutex> sl (shared->running);
     shared->action = nullptr;

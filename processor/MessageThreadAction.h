@@ -12,7 +12,7 @@ namespace quelmont
 /**
     One action run on the message thread on request, asked for from any thread.
     Requests made while a run is on its way are one run. A run that arrives after the
-    object is gone does nothing, and the destructor waits for a run in progress, so the
+    action was stopped does nothing, and stopping waits for a run in progress, so the
     owner may be deleted on another thread than the message thread. Never for the
     audio thread: a request posts a message.
 */
@@ -23,6 +23,11 @@ public:
     ~MessageThreadAction();
 
     void request();
+
+    /** No run starts from now on; a run in progress on another thread is waited for.
+        The destructor stops the action too; an owner whose action reaches parts of it
+        that die earlier stops it before those. */
+    void stop();
 
 private:
     struct Shared;

@@ -4,12 +4,6 @@
 namespace quelmont::host
 {
 
-const std::array<const char*, 21> parameterIds {
-    "thresholdParam", "peakCrestParam", "softKneeParam", "ratioParam", "attackParam", "releasePeakParam",
-    "releaseRMSParam", "makeUpParam", "dryMixParam", "dryWetParam", "dryMixModeParam", "outGainParam",
-    "keyHPFrequencyParam", "keyHPSlopeParam", "keyStereoDiffParam", "deltaParam", "bypassParam",
-    "qualityParam", "modeParam", "grDispScaleParam", "grDispModeParam" };
-
 std::vector<float> hostValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
@@ -49,13 +43,6 @@ std::vector<float> hostValues (juce::AudioPluginInstance& plugin)
 }
 
 //==============================================================================
-// From the factory presets (resources/text/presets.xml).
-const std::array<FactoryProgram, 4> factoryPrograms { {
-    { 6, "Drum Bus - Smasher", "-25.0", "4.0", "6.0" },
-    { 3, "Mastering - Warm", "-25.0", "2.0", "2.0" },
-    { 8, "Vocal Bus - Tight", "-25.0", "2.5", "3.0" },
-    { 0, "Default", "0.0", "2.0", "0.0" } } };
-
 void chooseProgramFromHost (juce::AudioPluginInstance& plugin, int index)
 {
     if (auto* program = findParameter (plugin, "Program"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProductFacts.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -13,9 +15,6 @@ namespace quelmont::host
 //==============================================================================
 // What the host holds of the plug-in's parameters, against what the plug-in holds.
 
-/** The product's parameters in host order, as their ids name them in the saved state. */
-extern const std::array<const char*, 21> parameterIds;
-
 /** Each product parameter's value as the host holds it. */
 std::vector<float> hostValues (juce::AudioPluginInstance&);
 
@@ -24,20 +23,6 @@ std::vector<float> hostValues (juce::AudioPluginInstance&);
 ::testing::AssertionResult hostShowsOwnValues (juce::AudioPluginInstance&);
 
 //==============================================================================
-/** A factory preset and three of its values, as the host shows them. */
-struct FactoryProgram
-{
-    int index;
-    const char* name;
-    const char* threshold;
-    const char* ratio;
-    const char* outGain;
-};
-
-/** Factory presets in an order in which each one changes the values of the one before,
-    ending with "Default". */
-extern const std::array<FactoryProgram, 4> factoryPrograms;
-
 /** The host chooses a program through the wrapper's program parameter, as a host's
     preset list does. */
 void chooseProgramFromHost (juce::AudioPluginInstance&, int index);

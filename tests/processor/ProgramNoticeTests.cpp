@@ -1,0 +1,227 @@
+#include "ProcessorFixture.h"
+#include "../common/MessagePump.h"
+
+#include "processor/InstanceRegistry.h"
+
+#include <atomic>
+#include <fstream>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quelmont::testing
+{
+namespace
+{
+
+//==============================================================================
+// What the host hears of a program it chose. Hosts call setCurrentProgram inside a
+// call of their own, often under a lock of theirs, so the plug-in must not call them
+// back before that call returned.
+
+constexpr int drumBusSmasher = 6;
+
+/** Counts what the plug-in tells its host, on which thread. */
+class HostRecord : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++valuesTold;
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++toldOffMessageThread;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override   { ++changesTold; }
+
+    std::atomic<int> valuesTold { 0 }, toldOffMessageThread { 0 }, changesTold { 0 };
+};
+
+pid_t currentThreadId()
+{
+    return (pid_t) ::syscall (SYS_gettid);
+}
+
+/** Whether the thread of this process came to sleep (blocked on a lock) in time. */
+bool waitUntilAsleep (pid_t thread, int milliseconds = 5000)
+{
+    const auto path = "/proc/self/task/" + std::to_string (thread) + "/stat";
+
+    for (int waited = 0; waited < milliseconds; ++waited)
+    {
+        std::ifstream stat (path);
+        std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+        const auto end = text.rfind (')');
+
+        if (end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S')
+            return true;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return false;
+}
+
+/** Deletes a processor on a thread of its own, as a host may. */
+class Deleter
+{
+public:
+    explicit Deleter (std::unique_ptr<CorvanelTemplateAudioProcessor>& p)
+        : thread ([this, &p] { id = currentThreadId(); p.reset(); })
+    {
+        while (id == 0)
+            std::this_thread::yield();
+    }
+
+    ~Deleter()
+    {
+        join();
+    }
+
+    /** Whether the deletion came to wait for a lock. */
+    bool waitsForALock()     { return waitUntilAsleep (id); }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<pid_t> id { 0 };
+    std::thread thread;
+};
+
+class ProgramNotice : public ProcessorFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ProcessorFixture::TearDown();
+    }
+
+    std::unique_ptr<Processor> makeProcessor()
+    {
+        auto p = std::make_unique<Processor>();
+        prepare (*p, 44100.0, 512);
+        p->addListener (&record);
+        pumpPendingMessages();
+        return p;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;   // the test's thread is the message thread
+    HostRecord record;
+};
+
+TEST_F (ProgramNotice, OnTheMessageThreadTheHostHearsAfterItsCall)
+{
+    auto p = makeProcessor();
+    p->setCurrentProgram (drumBusSmasher);
+
+    EXPECT_EQ (p->getCurrentProgram(), drumBusSmasher);
+    EXPECT_EQ (engineSettings (*p).ratio, 4.0);    // the engine takes it at once
+    EXPECT_EQ (record.valuesTold, 0);
+    EXPECT_EQ (record.changesTold, 0);
+
+    pumpPendingMessages();
+    EXPECT_GT (record.valuesTold, 0);
+    EXPECT_EQ (record.toldOffMessageThread, 0);
+
+    for (int i = 0; i < p->getStateController().getParamManager().size(); ++i)
+        EXPECT_FALSE (p->getStateController().getParamManager().testAndClearChangeFlags (i, params::ChangeBits::host)) << i;
+}
+
+// Off the message thread no UI thread of the host's is known: JUCE's VST3 wrapper
+// hands values told there to the host with the next block, without calling it.
+TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlock)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = makeProcessor();
+
+    std::thread hostThread ([&] { p->setCurrentProgram (drumBusSmasher); });
+    hostThread.join();
+
+    EXPECT_GT (record.valuesTold, 0);
+    EXPECT_EQ (record.valuesTold, record.toldOffMessageThread);
+
+    // Nothing is left for the message thread to tell.
+    const int toldBefore = record.valuesTold;
+    pumpPendingMessages();
+    EXPECT_EQ (record.valuesTold, toldBefore);
+    EXPECT_EQ (record.changesTold, 0);
+}
+
+//==============================================================================
+// A host may delete the processor on a thread of its own just after a program change,
+// while the message thread is about to tell the host, or is telling it. The notice
+// maps values into the engine of the product processor, so none may start or go on
+// once that processor's destruction has begun.
+
+TEST_F (ProgramNotice, NoNoticeStartsOnceTheProcessorIsBeingDeleted)
+{
+    auto p = makeProcessor();
+    p->setCurrentProgram (drumBusSmasher);   // the notice is posted
+
+    bool deleterAsleep = false;
+
+    {
+        // The base destructor waits for the registry: deletion stops half way there.
+        const juce::ScopedLock registryLock (InstanceRegistry::getInstance().getLock());
+        Deleter deleter (p);
+        deleterAsleep = deleter.waitsForALock();
+        pumpPendingMessages();
+
+        // The lock goes before the join, so the deleter can finish.
+        const juce::ScopedUnlock unlock (InstanceRegistry::getInstance().getLock());
+        deleter.join();
+    }
+
+    EXPECT_TRUE (deleterAsleep);
+    EXPECT_EQ (record.valuesTold, 0);
+}
+
+TEST_F (ProgramNotice, ARunningNoticeEndsBeforeTheProcessorGoes)
+{
+    auto p = makeProcessor();
+    p->setCurrentProgram (drumBusSmasher);   // the notice is posted
+
+    const auto messageThreadId = currentThreadId();
+    std::atomic<bool> holding { false }, dispatching { false };
+    bool noticeWaited = false, deleterAsleep = false;
+    auto& callbackLock = p->getCallbackLock();
+
+    // The audio thread is inside a block: the notice, once started, waits for it.
+    std::thread audio ([&]
+    {
+        callbackLock.enter();
+        holding = true;
+
+        while (! dispatching)
+            std::this_thread::yield();
+
+        noticeWaited = waitUntilAsleep (messageThreadId);
+
+        Deleter deleter (p);
+        deleterAsleep = deleter.waitsForALock();
+
+        // The block ends; the notice goes on, and then the deletion.
+        callbackLock.exit();
+        deleter.join();
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    dispatching = true;
+    juce::dispatchNextMessageOnSystemQueue (true);
+    audio.join();
+
+    EXPECT_TRUE (noticeWaited);
+    EXPECT_TRUE (deleterAsleep);
+    EXPECT_EQ (p, nullptr);
+}
+
+} // namespace
+} // namespace quelmont::testing
