@@ -86,6 +86,10 @@ void DynamicHelpTip::setEntry (const HelpZone& zone, const juce::String& newTitl
     textField.setSize (width, textField.getTextHeight() + 2);
     textField.setVisible (true);
     updateWindowShape();
+
+    // The title is drawn by paint(): a bubble that lands where the last one was, at its
+    // size, would otherwise keep the last one's title.
+    repaint();
 }
 
 int DynamicHelpTip::chooseSide (juce::Rectangle<int> zone, juce::Rectangle<int> topLevel)

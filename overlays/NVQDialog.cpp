@@ -1,5 +1,7 @@
 #include "NVQDialog.h"
 
+#include "KeyboardFocus.h"
+
 namespace quelmont
 {
 
@@ -32,6 +34,7 @@ NVQDialog::NVQDialog (const juce::String& title, WindowOverlay* content, float i
     // whichever window holds them, a host's too, so a typed name never reaches the
     // host's shortcuts.
     toFront (true);
+    startTimer (100);
 }
 
 NVQDialog::~NVQDialog()
@@ -91,6 +94,28 @@ void NVQDialog::focusGained (FocusChangeType)
 {
     if (auto* field = overlay.getDefaultFocusComponent(); field != nullptr && field->isShowing())
         field->grabKeyboardFocus();
+}
+
+void NVQDialog::timerCallback()
+{
+    if (! isCurrentlyModal (true))
+        return;
+
+    // Some hosts hand every focus their window gets on to the editor inside it (Carla
+    // does so for VST2 editors) in their own time: the focus that came to the editor's
+    // window as the menu that opened this dialog went reaches them after the dialog took
+    // the keys, and they give it back to the editor. A window the dialog blocks has no
+    // use for keys.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto& window = juce::ComponentPeer::getPeer (i)->getComponent();
+
+        if (window.isCurrentlyBlockedByAnotherModalComponent() && KeyboardFocus::isAtWindowOf (window))
+        {
+            toFront (true);
+            return;
+        }
+    }
 }
 
 int NVQDialog::getDesktopWindowStyleFlags() const

@@ -11,13 +11,16 @@ namespace quelmont
     default look (the shared overlay look). It never has a taskbar entry, cannot be
     resized, and is modal without a blocking loop: the window returns at once and
     blocks input to the rest of the plug-in's components until it is deleted. It opens
-    in front with the keyboard focus, which it hands to the overlay's field.
+    in front with the keyboard focus, which it hands to the overlay's field. While it is
+    the foremost modal component, keys that land on a window it blocks (the editor's, or
+    the host's window around it) come back to it within a tenth of a second.
 
     The close button only tells the listeners, the last registered first; the window
     never closes itself. Its owner deletes it, which deletes the overlay.
     Message thread only.
 */
-class NVQDialog : public juce::DocumentWindow
+class NVQDialog : public juce::DocumentWindow,
+                  private juce::Timer
 {
 public:
     class Listener
@@ -49,6 +52,7 @@ public:
 
 private:
     void applyScale (float newScale);
+    void timerCallback() override;
 
     WindowOverlay& overlay;
     juce::Array<Listener*> listeners;

@@ -1,7 +1,10 @@
 #include "ForeignFocusedWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+
+#include <cctype>
 
 namespace quelmont::testing
 {
@@ -26,11 +29,10 @@ ForeignFocusedWindow::ForeignFocusedWindow() : connection (std::make_unique<Conn
     XSelectInput (display, window, KeyPressMask);
     XMapWindow (display, window);
     XSync (display, False);
-    XSetInputFocus (display, window, RevertToParent, CurrentTime);
-    XSync (display, False);
 
     connection->display = display;
     connection->window = window;
+    takeFocus();
 }
 
 ForeignFocusedWindow::~ForeignFocusedWindow()
@@ -53,6 +55,20 @@ bool ForeignFocusedWindow::hasFocus() const
     return focused == connection->window;
 }
 
+void ForeignFocusedWindow::takeFocus()
+{
+    if (connection->display == nullptr)
+        return;
+
+    XSetInputFocus (connection->display, connection->window, RevertToParent, CurrentTime);
+    XSync (connection->display, False);
+}
+
+void* ForeignFocusedWindow::getNativeHandle() const
+{
+    return reinterpret_cast<void*> (connection->window);
+}
+
 void ForeignFocusedWindow::type (const std::string& text)
 {
     auto* display = connection->display;
@@ -60,12 +76,24 @@ void ForeignFocusedWindow::type (const std::string& text)
     if (display == nullptr)
         return;
 
+    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
+
     for (auto c : text)
     {
-        const std::string name = c == ' ' ? std::string ("space") : std::string (1, c);
+        const auto upper = std::isupper ((unsigned char) c) != 0;
+        const auto name = c == ' '    ? std::string ("space")
+                        : c == '\n'   ? std::string ("Return")
+                                      : std::string (1, (char) std::tolower ((unsigned char) c));
         const auto code = XKeysymToKeycode (display, XStringToKeysym (name.c_str()));
+
+        if (upper)
+            XTestFakeKeyEvent (display, shift, True, CurrentTime);
+
         XTestFakeKeyEvent (display, code, True, CurrentTime);
         XTestFakeKeyEvent (display, code, False, CurrentTime);
+
+        if (upper)
+            XTestFakeKeyEvent (display, shift, False, CurrentTime);
     }
 
     XSync (display, False);

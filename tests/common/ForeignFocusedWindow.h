@@ -22,8 +22,15 @@ public:
     /** Whether this window holds the keyboard focus now. */
     bool hasFocus() const;
 
-    /** Presses and releases the key of each character (lower-case letters, digits and
-        spaces), as a user typing would. */
+    /** Gives this window the keyboard focus, as its program does for it. */
+    void takeFocus();
+
+    /** The X window, for a window of the plug-in's to open inside, as in a host's. */
+    void* getNativeHandle() const;
+
+    /** Presses and releases the key of each character (letters, digits, spaces, and
+        Return for a line break), as a user typing would: upper-case letters with Shift
+        held. */
     void type (const std::string& text);
 
     /** The key presses this window has been sent so far. */

@@ -208,10 +208,10 @@ TEST_F (EditorFixture, ConfirmedDialogIsHandledAndThenClosed)
     EXPECT_EQ (ed.getDialog()->getName(), "CREATE USER PRESET");
 
     overlay->nameEditor.setText ("  Late Night  ", true);
-    runMessages (50);
+    pumpMessagesUntil ([overlay] { return overlay->mainButton.isEnabled(); });
     ASSERT_TRUE (overlay->mainButton.isEnabled());
     overlay->mainButton.triggerClick();
-    runMessages (100);
+    pumpMessagesUntil ([&ed] { return ed.getDialog() == nullptr; });
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (state().getCurrentPresetName(), "Late Night");

@@ -235,6 +235,9 @@ TEST_F (EditorFixture, BannerWithATimeOutClosesItselfOnce)
 {
     auto& ed = openEditor();
     ed.showInfoBanner (0xFFADFF2F, "short", {}, 100, false);
-    runMessages (400);
+    ASSERT_TRUE (pumpMessagesUntil ([&ed] { return ed.getInfoBanner() == nullptr; }));
+
+    // Three more time-outs' worth: the gone banner closes nothing more.
+    runMessages (300);
     EXPECT_EQ (ed.getInfoBanner(), nullptr);
 }

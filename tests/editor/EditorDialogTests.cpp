@@ -43,10 +43,17 @@ namespace
             runMessages (30);
         }
 
-        static void click (juce::Button& b)
+        /** Clicks the button as a user does (the click arrives as a message), then runs
+            messages until what the click brings about holds, at most two seconds. */
+        static void click (juce::Button& b, const std::function<bool()>& until)
         {
             b.triggerClick();
-            runMessages (60);
+            pumpMessagesUntil (until);
+        }
+
+        static std::function<bool()> dialogClosed (TestEditor& ed)
+        {
+            return [&ed] { return ed.getDialog() == nullptr; };
         }
 
         /** Name and deleted flag of each preset that "NVQ Quelmont.conf" holds. */
@@ -81,7 +88,7 @@ TEST_F (EditorDialogs, CreatedPresetIsStoredAndTheDeleteConfirmationRemovesIt)
     EXPECT_FALSE (create.mainButton.isEnabled());
 
     type (create.nameEditor, "Late Night ");
-    click (create.mainButton);
+    click (create.mainButton, dialogClosed (ed));
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (state().getCurrentPresetName(), "Late Night");
@@ -90,7 +97,7 @@ TEST_F (EditorDialogs, CreatedPresetIsStoredAndTheDeleteConfirmationRemovesIt)
     choose (ed, 4);
     auto& confirm = dialogAs<q::DeleteUserPresetOverlay> (ed);
     EXPECT_EQ (confirm.presetName, "Late Night");
-    click (confirm.confirmButton);
+    click (confirm.confirmButton, dialogClosed (ed));
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (manager().currentPreset, 0);
@@ -112,14 +119,14 @@ TEST_F (EditorDialogs, PresetSelectorsMenuOpensTheCreateDialog)
                                               juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                               &ed.presetBox, &ed.presetBox, juce::Time::getCurrentTime(), at,
                                               juce::Time::getCurrentTime(), 1, false));
-    runMessages (50);
+    pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
 
     // the first item that can be chosen is "Save As New Global User Preset..."
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessages (100);
+    pumpMessagesUntil ([&ed] { return ed.getDialog() != nullptr; });
 
     ASSERT_NE (ed.getDialog(), nullptr);
     EXPECT_EQ (ed.getDialog()->getName(), "CREATE USER PRESET");
@@ -153,7 +160,7 @@ TEST_F (EditorDialogs, OverwriteRenamesTheUserPresetInTheFile)
     EXPECT_TRUE (overwrite.mainButton.isEnabled());
 
     type (overwrite.nameEditor, "Yours");
-    click (overwrite.mainButton);
+    click (overwrite.mainButton, dialogClosed (ed));
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (state().getCurrentPresetName(), "Yours");
@@ -168,19 +175,19 @@ TEST_F (EditorDialogs, DefaultPresetIsOverwrittenAndRevertedThroughItsConfirmati
 
     choose (ed, 8);
     EXPECT_EQ (ed.getDialog()->getName(), "OVERWRITE DEFAULT PRESET");
-    click (dialogAs<q::OverwriteDefaultPresetOverlay> (ed).confirmButton);
+    click (dialogAs<q::OverwriteDefaultPresetOverlay> (ed).confirmButton, dialogClosed (ed));
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_TRUE (manager().workingBank[0].inUse);
     EXPECT_EQ (storedPresets().count (state().getPresetName (0)), 1u);
 
     // Cancel leaves it; the confirmation reverts it
     choose (ed, 9);
-    click (dialogAs<q::RevertDefaultPresetOverlay> (ed).cancelButton);
+    click (dialogAs<q::RevertDefaultPresetOverlay> (ed).cancelButton, dialogClosed (ed));
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_TRUE (manager().workingBank[0].inUse);
 
     choose (ed, 9);
-    click (dialogAs<q::RevertDefaultPresetOverlay> (ed).confirmButton);
+    click (dialogAs<q::RevertDefaultPresetOverlay> (ed).confirmButton, dialogClosed (ed));
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_FALSE (manager().workingBank[0].inUse);
 }
@@ -197,7 +204,7 @@ TEST_F (EditorDialogs, InstanceIsRenamedByReturnInTheDialog)
     type (rename.nameEditor, "Drum Bus");
     EXPECT_TRUE (rename.mainButton.isEnabled());
     rename.nameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessages (60);
+    pumpMessagesUntil (dialogClosed (ed));
 
     EXPECT_EQ (ed.getDialog(), nullptr);
     EXPECT_EQ (processor->getInstanceName(), "Drum Bus");
@@ -213,7 +220,7 @@ TEST_F (EditorDialogs, FullBankShowsTheNoticeForTheMenuAndForAPastedName)
     choose (ed, 2);
     auto& notice = dialogAs<q::CannotCreatePresetOverlay> (ed);
     EXPECT_EQ (ed.getDialog()->getName(), "ALL USER PRESET SLOTS IN USE");
-    click (notice.okButton);
+    click (notice.okButton, dialogClosed (ed));
     EXPECT_EQ (ed.getDialog(), nullptr);
 
     ed.importStateText (ed.createStateText().replace ("<NVQQuelmont ", "<NVQQuelmont _preset_name=\"Shared\" "));
@@ -263,11 +270,11 @@ TEST_F (EditorDialogs, ShareShowsTheCodeCopiesItAndMailsItThroughTheLauncher)
     EXPECT_EQ (code, stateText.replace ("<NVQQuelmont ", "<NVQQuelmont _preset_name=\"Bass\" "));
 
     juce::SystemClipboard::copyTextToClipboard ("something else");
-    click (share.copyButton);
+    click (share.copyButton, [&code] { return juce::SystemClipboard::getTextFromClipboard() == code; });
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), code);
     EXPECT_EQ (share.codeField.getHighlightedText(), code);
 
-    click (share.mailButton);
+    click (share.mailButton, [&opened] { return ! opened.isEmpty(); });
     ASSERT_EQ (opened.size(), 1);
     EXPECT_TRUE (opened[0].toString (false).startsWith ("mailto:"));
     EXPECT_EQ (opened[0].getParameterValues()[0], "NVQ Quelmont Preset");
@@ -343,7 +350,7 @@ TEST_F (EditorDialogs, UpdateBannerOpensTheProductPageFromItsTextAndClosesOnlyBy
     EXPECT_EQ (opened.size(), 1);
     EXPECT_EQ (ed.getInfoBanner(), banner);
 
-    click (banner->closeButton);
+    click (banner->closeButton, [&ed] { return ed.getInfoBanner() == nullptr; });
     EXPECT_EQ (ed.getInfoBanner(), nullptr);
 }
 
@@ -356,6 +363,6 @@ TEST_F (EditorDialogs, NoticeBannerGoesAfterItsTimeOut)
     ASSERT_NE (banner, nullptr);
     EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (0, 0, ed.getWidth(), ed.getToolbarHeight()));
 
-    runMessages (300);
+    pumpMessagesUntil ([&ed] { return ed.getInfoBanner() == nullptr; });
     EXPECT_EQ (ed.getInfoBanner(), nullptr);
 }

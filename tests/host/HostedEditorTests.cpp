@@ -57,34 +57,30 @@ TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
+    const auto screen = editor->getScreenBounds();
+    ASSERT_EQ (screen.getWidth(), 734);
+
+    // The meter display's bar, toolbar included.
+    const juce::Rectangle<int> meter (464, 48, 82, 238);
+    const auto meterBlue = [&] { return countMeterBlue (grabScreen (meter + screen.getPosition())); };
+
+    // A loud 220 Hz tone, the host's message loop running between blocks, for two seconds
+    // and then until the editor's picture shows the reduction (ten seconds at the most).
     juce::AudioBuffer<float> block (2, blockSize);
     Tone tone (220.0, sampleRate, 0.9);
+    int rounds = 0;
 
-    // Two seconds of a loud 220 Hz tone, the host's message loop running between blocks.
-    for (int round = 0; round < 170; ++round)
+    const auto shown = pumpUntil ([&]
     {
         tone.fill (block);
         juce::MidiBuffer midi;
         plugin->processBlock (block, midi);
-        pumpMessages();
-    }
-
-    const auto screen = editor->getScreenBounds();
-    ASSERT_EQ (screen.getWidth(), 734);
-    const auto pixels = grabScreen (screen);
-    ASSERT_EQ (pixels.size(), (size_t) (734 * 308));
+        return ++rounds >= 170 && meterBlue() > 30 * 20;
+    }, 1000);
 
     quelmont::testing::savePictureIfAsked (quelmont::testing::XServerProbe().grabScreen (screen), "hosted_editor.png");
-
-    // The meter display's bar, toolbar included.
-    const juce::Rectangle<int> meter (464, 48, 82, 238);
-    std::vector<juce::uint32> meterPixels;
-
-    for (int y = meter.getY(); y < meter.getBottom(); ++y)
-        for (int x = meter.getX(); x < meter.getRight(); ++x)
-            meterPixels.push_back (pixels[(size_t) (y * 734 + x)]);
-
-    EXPECT_GT (countMeterBlue (meterPixels), 30 * 20);
+    EXPECT_TRUE (shown);
+    EXPECT_GT (meterBlue(), 30 * 20);
 
     editor.reset();
     plugin->releaseResources();

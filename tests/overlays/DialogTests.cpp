@@ -2,6 +2,7 @@
 // default look, and the whole protocol between an overlay, its window and their owner.
 
 #include "TestOverlay.h"
+#include "../common/ForeignFocusedWindow.h"
 #include "../common/MessagePump.h"
 
 #include "lookandfeel/SharedOverlayLook.h"
@@ -233,4 +234,28 @@ TEST_F (Dialogs, OwnerHandlesTheCommandThenDeletesTheWindowWithItsOverlay)
         EXPECT_EQ (editor.content, nullptr) << c.press;
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     }
+}
+
+//==============================================================================
+// A host that shows the editor inside a window of its own may take the keys back to
+// that window after the dialog opened (where its shortcuts would get the typed name):
+// while the dialog is open they come back to it.
+TEST_F (Dialogs, KeysTakenToTheWindowAroundTheEditorComeBackToTheDialog)
+{
+    quelmont::testing::ForeignFocusedWindow host;
+    juce::Component editor;
+    editor.setBounds (0, 0, 100, 50);
+    editor.addToDesktop (0, host.getNativeHandle());
+    editor.setVisible (true);
+
+    const auto dialog = makeDialog();
+    auto* peer = dialog->getPeer();
+    ASSERT_TRUE (pumpMessagesUntil ([peer] { return peer->isFocused(); }));
+
+    host.takeFocus();
+    ASSERT_TRUE (host.hasFocus());
+    EXPECT_TRUE (pumpMessagesUntil ([peer] { return peer->isFocused(); }));
+
+    host.type ("bus");
+    EXPECT_EQ (host.countKeyPresses(), 0);
 }

@@ -65,10 +65,12 @@ namespace
             layer->addHelpZone (zone, "threshold", 0, 0);     // the bubble below the zone
         }
 
-        /** Rests the mouse on the zone until the bubble shows. */
-        bool showBubble()
+        /** Rests the mouse on the zone, or at a point, until the bubble shows. */
+        bool showBubble()       { return showBubbleAt (zone.getCentre()); }
+
+        bool showBubbleAt (juce::Point<int> mouse)
         {
-            layer->at = zone.getCentre();
+            layer->at = mouse;
 
             for (int tick = 0; tick < 10 && ! tip().isVisible(); ++tick)
                 layer->timerCallback();
@@ -175,4 +177,54 @@ TEST_F (HelpBubbleOnScreen, WithACompositorTheBubbleKeepsItsTranslucentShadow)
     const auto shadow = window.getPixelAt (window.getWidth() / 2 + 40, window.getHeight() - 14 + 1);
     EXPECT_GT (shadow.getAlpha(), 0);
     EXPECT_LT (shadow.getAlpha(), 255);
+}
+
+//==============================================================================
+// A control inside a larger zone, both centred on one line and ending at the same
+// height: their bubbles of the same size go to the same place. Moving from one to the
+// other leaves the bubble's window as it is; its title must be drawn anew all the same.
+TEST_F (HelpBubbleOnScreen, NextBubbleInTheSamePlaceShowsItsOwnTitle)
+{
+    const juce::Rectangle<int> bypassZone (320, 100, 40, 40), ratioZone (300, 20, 80, 120);
+    layer->clearHelpZones();
+    layer->addHelpZone (bypassZone, "bypass", 0, 0);    // the earlier zone wins where they overlap
+    layer->addHelpZone (ratioZone, "ratio", 0, 0);
+    const juce::Point<int> inRatioOnly (340, 40), inBypass (340, 120);
+
+    // The title as the screen shows it, and as the bubble draws it now.
+    const auto titleArea = [this] { return juce::Rectangle<int> (24, 22, tip().getWidth() - 2 * 23, 20); };
+    const auto titleOnScreen = [&] { return probe.grabScreen (titleArea() + tip().getScreenPosition()); };
+    const auto titleDrawn = [&] { return tip().createComponentSnapshot (titleArea()); };
+
+    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).withAlpha (1.0f) != b.getPixelAt (x, y).withAlpha (1.0f))
+                    return false;
+
+        return true;
+    };
+
+    ASSERT_TRUE (showBubbleAt (inRatioOnly));
+    ASSERT_EQ (tip().getTitle(), "Ratio");
+    const auto ratioTitle = titleDrawn();
+    const auto ratioBubble = tip().getScreenBounds();
+    juce::Image shown;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { shown = titleOnScreen(); return sameImage (shown, ratioTitle); }));
+
+    // On to the inner zone: the bubble switches at once, in the same place.
+    layer->at = inBypass;
+    layer->timerCallback();
+    ASSERT_EQ (tip().getTitle(), "Bypass");
+    ASSERT_EQ (tip().getScreenBounds(), ratioBubble);
+    const auto bypassTitle = titleDrawn();
+    ASSERT_FALSE (sameImage (bypassTitle, ratioTitle));
+
+    const auto drawn = pumpMessagesUntil ([&] { shown = titleOnScreen(); return sameImage (shown, bypassTitle); });
+    savePictureIfAsked (probe.grabScreen (ratioBubble), "help_bubble_in_the_place_of_another.png");
+    EXPECT_TRUE (drawn) << "the bubble still shows the title of the zone before";
 }

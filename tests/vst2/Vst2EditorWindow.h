@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RawVst2Plugin.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <memory>
+
+namespace quelmont::testing
+{
+
+//==============================================================================
+/**
+    The window a VST2 host on Linux shows the plug-in's editor in, made as Carla makes
+    it: a top-level X window on a connection of the host's own, into which the editor is
+    opened (effEditOpen), the editor driven by the host's idle calls (effEditIdle) on
+    the test's thread. Like Carla, after each call the host reads its window's events
+    and hands the keyboard focus on to the editor's window inside whenever its window
+    got the focus. It counts the key presses that reach its own window.
+    Needs a bare X server (no window manager) with the XTEST extension.
+*/
+class Vst2EditorWindow
+{
+public:
+    /** Opens the plug-in's editor in a new window at that place on the screen. */
+    Vst2EditorWindow (const RawVst2Plugin&, juce::Point<int> position);
+    /** Closes the editor, then the window. */
+    ~Vst2EditorWindow();
+
+    /** Whether the plug-in opened its editor in the window. */
+    bool isOpen() const noexcept;
+
+    /** One round of the host's idle: the plug-in's, then the host's own window's. */
+    void idle();
+
+    /** Idle rounds until the condition holds, for at most that long; whether it came to
+        hold. */
+    bool idleUntil (const std::function<bool()>& condition, int milliseconds = 5000);
+
+    /** Idle rounds until the editor has drawn and then stays the same for a while. */
+    bool idleUntilStill();
+
+    /** Presses and releases a mouse button (1 left, 3 right) at a point of the editor,
+        as a user's click through the server. */
+    void click (juce::Point<int> inEditor, int button);
+
+    /** The screen area of the largest window showing that no window manager places (a
+        menu); empty when none shows. */
+    juce::Rectangle<int> findPopup();
+
+    /** Presses and releases a mouse button at a point of the screen. */
+    void clickOnScreen (juce::Point<int>, int button);
+
+    /** The title of the window that holds the keyboard focus, or of the nearest window
+        around it with one; empty when none has. */
+    juce::String titleOfFocusedWindow();
+
+    /** The key presses this window has been sent so far. */
+    int countKeyPresses();
+
+    Vst2EditorWindow (const Vst2EditorWindow&) = delete;
+    Vst2EditorWindow& operator= (const Vst2EditorWindow&) = delete;
+
+private:
+    void handleOwnEvents();
+
+    // Xlib's macros (KeyPress, None, Bool...) stay out of the tests that include this.
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+    const RawVst2Plugin& plugin;
+    bool open = false;
+};
+
+} // namespace quelmont::testing
