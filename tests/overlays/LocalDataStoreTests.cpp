@@ -1,4 +1,5 @@
 #include "LocalDataTestSupport.h"
+#include "../common/JoiningThread.h"
 #include "../params/TemporaryHome.h"
 
 #include "overlays/LocalDataStore.h"
@@ -503,25 +504,24 @@ TEST_F (LocalData, ImportWaitingForTheLockStopsWhenAsked)
     fillMakerFolder (makerFolder());
     const auto before = snapshotOf (makerFolder());
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-    std::atomic<bool> holding { false }, importEnded { false };
+    juce::WaitableEvent holding, importEnded;
+    std::atomic<bool> locked { false };
 
-    std::thread holder ([this, &holding, &importEnded]
+    const quelmont::testing::JoiningThread holder ([this, &holding, &importEnded, &locked]
     {
         const quelmont::params::MakerFolderLock lock (makerFolder());
-        holding = lock.isLocked();
+        locked = lock.isLocked();
+        holding.signal();
+        importEnded.wait (60000);
+    },
+    [&importEnded] { importEnded.signal(); });
 
-        while (! importEnded)
-            juce::Thread::sleep (1);
-    });
-
-    while (! holding)
-        juce::Thread::sleep (1);
+    ASSERT_TRUE (holding.wait (60000));
+    ASSERT_TRUE (locked.load());
 
     // The few answers the extraction takes, then the lock's wait asks until told to stop.
     int asked = 0;
     const auto outcome = store().importFrom (package, [&asked] { return ++asked > 20; });
-    importEnded = true;
-    holder.join();
 
     EXPECT_EQ (outcome.result, Result::stopped);
     EXPECT_EQ (snapshotOf (makerFolder()), before);
