@@ -118,6 +118,12 @@ void LocalDataManager::showExportOutcome (const LocalDataStore::ExportOutcome& o
                         "The local data package could not be written to\n" + target.getFullPathName()
                             + (outcome.reason.isNotEmpty() ? "\n(" + outcome.reason + ")" : juce::String()));
             break;
+        case LocalDataStore::ExportResult::locked:
+            showResult ("Local data export failed",
+                        "Another program keeps the local data locked, so it could not be read. Nothing was exported.");
+            break;
+        case LocalDataStore::ExportResult::stopped:
+            break;   // only when the page went away
     }
 }
 
@@ -226,12 +232,13 @@ void LocalDataManager::deleteLocalData()
 
 void LocalDataManager::deleteConfirmed()
 {
-    if (store.deleteAll())
+    if (const auto deleted = store.deleteAll(); deleted.wasOk())
         dialogs.showMessage (juce::MessageBoxIconType::NoIcon, "Local data deleted", "Local data has been deleted.",
                              "OK", nullptr);
     else
         dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, "Local data not deleted",
-                             "Some of the local data could not be deleted:\n" + store.getMakerFolder().getFullPathName(),
+                             "The local data could not be deleted, or not all of it (" + deleted.getErrorMessage() + "):\n"
+                                 + store.getMakerFolder().getFullPathName(),
                              "OK", nullptr);
 }
 

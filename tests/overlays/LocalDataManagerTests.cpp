@@ -69,7 +69,7 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     manager->deleteLocalData();
     dialogs.answer (true);
     dialogs.answer (true);
-    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (snapshotOf (makerFolder()), (quelmont::testing::FolderSnapshot { { ".lock", {} } }));
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data deleted");
 
     manager->importZip();
@@ -237,7 +237,7 @@ TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfte
     EXPECT_TRUE (makerFolder().exists());
 
     dialogs.answer (true);
-    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (snapshotOf (makerFolder()), (quelmont::testing::FolderSnapshot { { ".lock", {} } }));
     ASSERT_EQ (dialogs.messages.size(), 1u);
     EXPECT_EQ (dialogs.messages[0].text, "Local data has been deleted.");
 }
