@@ -11,39 +11,61 @@ namespace
 }
 
 //==============================================================================
-/** One import on a thread of its own. Its outcome goes to the manager on the message
-    thread, or nowhere when the manager is gone by then. */
-class LocalDataManager::ImportJob : private juce::Thread
+/** One import or export on a thread of its own. What it gives is shown on the message
+    thread when it ends, or not at all when the job is deleted first. */
+class LocalDataManager::Job : private juce::Thread, private juce::AsyncUpdater
 {
 public:
-    ImportJob (LocalDataManager& owner, LocalDataStore s, juce::File p)
-        : juce::Thread ("local data import"), manager (&owner), store (std::move (s)), package (std::move (p))
+    Job (LocalDataManager& owner, Activity a, Work w)
+        : juce::Thread (a == Activity::importing ? "local data import" : "local data export"),
+          manager (owner), activity (a), work (std::move (w))
     {
-        startThread();
+        if (! startThread())
+        {
+            failure = Failure::other;
+            triggerAsyncUpdate();
+        }
     }
 
-    ~ImportJob() override
+    ~Job() override
     {
-        // The import stops at its next look; a swap already begun is finished first.
+        // The work stops at its next look; a swap already begun is finished first.
         signalThreadShouldExit();
         waitForThreadToExit (-1);
     }
 
+    Activity getActivity() const noexcept       { return activity; }
+
 private:
     void run() override
     {
-        const auto outcome = store.importFrom (package, [this] { return threadShouldExit(); });
-
-        juce::MessageManager::callAsync ([m = manager, outcome]
+        try
         {
-            if (auto* target = m.get())
-                target->importFinished (outcome);
-        });
+            show = work ([this] { return threadShouldExit(); });
+        }
+        catch (const std::bad_alloc&)
+        {
+            failure = Failure::outOfMemory;   // nothing is made here: memory may be what ran out
+        }
+        catch (...)
+        {
+            failure = Failure::other;
+        }
+
+        // Its message was made with the job, so the end is told even without memory to spare.
+        triggerAsyncUpdate();
     }
 
-    const juce::WeakReference<LocalDataManager> manager;
-    const LocalDataStore store;
-    const juce::File package;
+    void handleAsyncUpdate() override
+    {
+        manager.jobEnded (std::move (show), failure);   // deletes this job
+    }
+
+    LocalDataManager& manager;
+    const Activity activity;
+    const Work work;
+    std::function<void()> show;
+    Failure failure = Failure::none;
 };
 
 //==============================================================================
@@ -54,6 +76,43 @@ LocalDataManager::LocalDataManager (UserDialogs& d, juce::Component* associatedC
 
 LocalDataManager::~LocalDataManager() = default;
 
+LocalDataManager::Activity LocalDataManager::getActivity() const noexcept
+{
+    return job != nullptr ? job->getActivity() : Activity::none;
+}
+
+void LocalDataManager::startJob (Activity activity, Work work)
+{
+    job = std::make_unique<Job> (*this, activity, std::move (work));
+
+    if (onActivityChange)
+        onActivityChange();
+}
+
+void LocalDataManager::jobEnded (std::function<void()> show, Failure failure)
+{
+    const auto activity = job->getActivity();
+    job.reset();   // its thread has told this as its last act
+
+    if (onActivityChange)
+        onActivityChange();
+
+    if (failure != Failure::none)
+        showFailure (activity, failure);
+    else if (show)
+        show();
+}
+
+void LocalDataManager::showFailure (Activity activity, Failure failure)
+{
+    const juce::String why (failure == Failure::outOfMemory ? "out of memory" : "an unexpected error");
+
+    if (activity == Activity::importing)
+        showResult ("Local data import failed", "The import could not go on (" + why + "). The local data is unchanged.");
+    else
+        showResult ("Local data export failed", "The export could not go on (" + why + "). Nothing was exported.");
+}
+
 void LocalDataManager::showResult (const juce::String& title, const juce::String& message)
 {
     dialogs.showMessage (juce::MessageBoxIconType::NoIcon, title, message, "Ok", owner);
@@ -61,7 +120,7 @@ void LocalDataManager::showResult (const juce::String& title, const juce::String
 
 void LocalDataManager::exportZip()
 {
-    if (isImportRunning())
+    if (job != nullptr)
         return;
 
     if (! store.hasLocalData())
@@ -73,10 +132,14 @@ void LocalDataManager::exportZip()
     dialogs.chooseFile ("File to be exported", desktop(), "*.zip", true,
                         [self = juce::WeakReference<LocalDataManager> (this)] (const juce::File& target)
     {
-        if (self == nullptr || target == juce::File() || self->isImportRunning())
+        if (self == nullptr || target == juce::File() || self->job != nullptr)
             return;
 
-        self->showExportOutcome (self->store.exportTo (target), target);
+        self->startJob (Activity::exporting, [m = self.get(), s = self->store, target] (const std::function<bool()>& shouldStop)
+        {
+            const auto outcome = s.exportTo (target, shouldStop);
+            return std::function<void()> ([m, outcome, target] { m->showExportOutcome (outcome, target); });
+        });
     });
 }
 
@@ -118,41 +181,32 @@ void LocalDataManager::showExportOutcome (const LocalDataStore::ExportOutcome& o
                         "The local data package could not be written to\n" + target.getFullPathName()
                             + (outcome.reason.isNotEmpty() ? "\n(" + outcome.reason + ")" : juce::String()));
             break;
+        case LocalDataStore::ExportResult::locked:
+            showResult ("Local data export failed",
+                        "Another program keeps the local data locked, so it could not be read. Nothing was exported.");
+            break;
+        case LocalDataStore::ExportResult::stopped:
+            break;   // only when the page went away
     }
 }
 
 void LocalDataManager::importZip()
 {
-    if (isImportRunning())
+    if (job != nullptr)
         return;
 
     dialogs.chooseFile ("Select local data package to be imported", desktop(), "*.zip", false,
                         [self = juce::WeakReference<LocalDataManager> (this)] (const juce::File& package)
     {
-        if (self != nullptr && package != juce::File())
-            self->startImport (package);
+        if (self == nullptr || package == juce::File() || self->job != nullptr)
+            return;
+
+        self->startJob (Activity::importing, [m = self.get(), s = self->store, package] (const std::function<bool()>& shouldStop)
+        {
+            const auto outcome = s.importFrom (package, shouldStop);
+            return std::function<void()> ([m, outcome] { m->showImportOutcome (outcome); });
+        });
     });
-}
-
-void LocalDataManager::startImport (const juce::File& package)
-{
-    if (isImportRunning())
-        return;
-
-    importJob = std::make_unique<ImportJob> (*this, store, package);
-
-    if (onImportStateChange)
-        onImportStateChange();
-}
-
-void LocalDataManager::importFinished (const LocalDataStore::ImportOutcome& outcome)
-{
-    importJob.reset();   // its thread has posted this as its last act
-
-    if (onImportStateChange)
-        onImportStateChange();
-
-    showImportOutcome (outcome);
 }
 
 void LocalDataManager::showImportOutcome (const LocalDataStore::ImportOutcome& outcome)
@@ -202,7 +256,7 @@ void LocalDataManager::viewFolder()
 
 void LocalDataManager::deleteLocalData()
 {
-    if (isImportRunning())
+    if (job != nullptr)
         return;
 
     const auto self = juce::WeakReference<LocalDataManager> (this);
@@ -218,7 +272,7 @@ void LocalDataManager::deleteLocalData()
         self->dialogs.ask ("Confirm deletion of local data", "You are absolutely sure?", "Yes, totally!", "Cancel",
                            self->owner, [self] (bool sure)
         {
-            if (self != nullptr && sure && ! self->isImportRunning())
+            if (self != nullptr && sure && self->job == nullptr)
                 self->deleteConfirmed();
         });
     });
@@ -226,12 +280,13 @@ void LocalDataManager::deleteLocalData()
 
 void LocalDataManager::deleteConfirmed()
 {
-    if (store.deleteAll())
+    if (const auto deleted = store.deleteAll(); deleted.wasOk())
         dialogs.showMessage (juce::MessageBoxIconType::NoIcon, "Local data deleted", "Local data has been deleted.",
                              "OK", nullptr);
     else
         dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, "Local data not deleted",
-                             "Some of the local data could not be deleted:\n" + store.getMakerFolder().getFullPathName(),
+                             "The local data could not be deleted, or not all of it (" + deleted.getErrorMessage() + "):\n"
+                                 + store.getMakerFolder().getFullPathName(),
                              "OK", nullptr);
 }
 

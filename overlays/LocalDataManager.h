@@ -16,10 +16,12 @@ namespace quelmont
     the outcome in a message box. Answers that arrive after the manager is gone are
     dropped. Message thread only.
 
-    An import runs on a thread of its own, so the host stays responsive; while it runs
-    no other import, export or delete starts, and its outcome is shown when it ends.
-    Deleting the manager stops it: before the folders are swapped nothing is changed,
-    a swap under way is finished; either way nothing is shown.
+    An import or an export runs on a thread of its own, so the host stays responsive;
+    while one runs no other import, export or delete starts, and its outcome is shown
+    when it ends. One that fails on its thread, an exception included, ends as a
+    failure the user is told of. Deleting the manager stops it at its next look: an
+    import before the folders are swapped changes nothing, a swap under way is
+    finished, an export leaves its target as it was; either way nothing is shown.
 */
 class LocalDataManager
 {
@@ -31,10 +33,13 @@ public:
 
     void exportZip();
     void importZip();
-    /** Whether an import runs. */
-    bool isImportRunning() const noexcept               { return importJob != nullptr; }
-    /** Called when an import starts and when it has ended. */
-    std::function<void()> onImportStateChange;
+
+    /** What runs on the manager's thread. */
+    enum class Activity { none, importing, exporting };
+    Activity getActivity() const noexcept;
+    /** Called when an import or export starts and when it has ended. */
+    std::function<void()> onActivityChange;
+
     /** Shows the maker folder in the file manager. */
     void viewFolder();
     /** Asks twice; only the second "Yes" deletes. */
@@ -43,19 +48,24 @@ public:
     const LocalDataStore& getStore() const noexcept     { return store; }
 
 private:
-    class ImportJob;
+    class Job;
+    enum class Failure { none, outOfMemory, other };
 
+    /** work runs on the job's thread and gives what is to be shown on the message thread. */
+    using Work = std::function<std::function<void()> (const std::function<bool()>& shouldStop)>;
+
+    void startJob (Activity, Work);
+    void jobEnded (std::function<void()> show, Failure);
     void showResult (const juce::String& title, const juce::String& message);
     void showExportOutcome (const LocalDataStore::ExportOutcome&, const juce::File& target);
-    void startImport (const juce::File& package);
-    void importFinished (const LocalDataStore::ImportOutcome&);
     void showImportOutcome (const LocalDataStore::ImportOutcome&);
+    void showFailure (Activity, Failure);
     void deleteConfirmed();
 
     UserDialogs& dialogs;
     juce::Component* const owner;
     LocalDataStore store;
-    std::unique_ptr<ImportJob> importJob;
+    std::unique_ptr<Job> job;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LocalDataManager)
     JUCE_DECLARE_NON_COPYABLE (LocalDataManager)

@@ -37,7 +37,7 @@ LocalDataPackageReader::LocalDataPackageReader (juce::InputStream& source) : in 
 {
 }
 
-LocalDataPackageReader::Status LocalDataPackageReader::readDirectory (int maxEntries, size_t maxNameBytes)
+LocalDataPackageReader::Status LocalDataPackageReader::readDirectory (int maxEntries, size_t maxNameBytes, const Visitor& visit)
 {
     entries.clear();
     const auto total = in.getTotalLength();
@@ -79,6 +79,7 @@ LocalDataPackageReader::Status LocalDataPackageReader::readDirectory (int maxEnt
     juce::int64 position = directoryOffset;
     const auto directoryEnd = directoryOffset + directorySize;
     entries.reserve ((size_t) count);
+    std::string name;
 
     for (int i = 0; i < count; ++i)
     {
@@ -90,9 +91,12 @@ LocalDataPackageReader::Status LocalDataPackageReader::readDirectory (int maxEnt
 
         const auto flags = read16 (h + 8);
         const size_t nameLength = read16 (h + 28);
+        const auto namePosition = position + directoryHeaderSize;
         position += directoryHeaderSize + (juce::int64) nameLength + read16 (h + 30) + read16 (h + 32);
 
         Entry e;
+        e.nameOffset = namePosition;
+        e.nameLength = (int) nameLength;
         e.method = read16 (h + 10);
         e.crc = read32 (h + 16);
         e.compressedSize = read32 (h + 20);
@@ -107,15 +111,20 @@ LocalDataPackageReader::Status LocalDataPackageReader::readDirectory (int maxEnt
              || e.headerOffset + localHeaderSize + (juce::int64) nameLength + e.compressedSize > directoryOffset)
             return Status::broken;
 
-        e.name.resize (nameLength);
+        name.resize (nameLength);
 
-        if (! readExactly (in, e.name.data(), (int) nameLength))
+        if (! readExactly (in, name.data(), (int) nameLength))
             return Status::broken;
 
-        if (e.isFolder() && e.size != 0)
+        e.isFolder = ! name.empty() && name.back() == '/';
+
+        if (e.isFolder && e.size != 0)
             return Status::broken;
 
-        entries.push_back (std::move (e));
+        if (visit && ! visit (e, name))
+            return Status::refused;
+
+        entries.push_back (e);
     }
 
     return Status::ok;
@@ -135,14 +144,16 @@ LocalDataPackageReader::CopyResult LocalDataPackageReader::copyEntry (const Entr
     const int nameLength = read16 (h + 26), extraLength = read16 (h + 28);
 
     // Without a data descriptor the local header repeats the directory's numbers.
-    if ((flags & encryptedFlag) != 0 || read16 (h + 8) != e.method || nameLength != (int) e.name.size()
+    if ((flags & encryptedFlag) != 0 || read16 (h + 8) != e.method || nameLength != e.nameLength
          || ((flags & dataDescriptorFlag) == 0
               && (read32 (h + 14) != e.crc || read32 (h + 18) != e.compressedSize || read32 (h + 22) != e.size)))
         return CopyResult::broken;
 
-    std::string name ((size_t) nameLength, '\0');
+    // The name is read again from the directory, which the reader does not keep.
+    std::string name ((size_t) nameLength, '\0'), stored ((size_t) nameLength, '\0');
 
-    if (! readExactly (in, name.data(), nameLength) || name != e.name)
+    if (! readExactly (in, name.data(), nameLength)
+         || ! in.setPosition (e.nameOffset) || ! readExactly (in, stored.data(), nameLength) || name != stored)
         return CopyResult::broken;
 
     const auto dataStart = e.headerOffset + localHeaderSize + nameLength + extraLength;

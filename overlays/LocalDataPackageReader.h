@@ -14,8 +14,9 @@ namespace quelmont
     Reads a local data package, a zip file, by seeking: the end record is looked for
     in the last 64 KB, where a zip keeps it, the directory is read entry by entry from
     where the end record says, and one entry's data is read a buffer at a time. What
-    lies elsewhere (padding, data that belongs to no entry) is never read, so memory
-    does not grow with the file.
+    lies elsewhere (padding, data that belongs to no entry) is never read, and the names
+    are handed on as they are read, not kept, so memory grows with neither the file nor
+    the names: an entry takes the same room whatever its name.
 
     Every entry's data is checked as it streams out: its local header must agree with
     the directory, a deflated stream must be whole, and what comes out must have the
@@ -28,14 +29,15 @@ public:
     /** One entry of the directory. */
     struct Entry
     {
-        std::string name;      // the raw bytes of the stored name
         juce::uint32 crc = 0;
         juce::int64 compressedSize = 0, size = 0, headerOffset = 0;
+        /** Where the stored name lies in the directory, and its length in bytes. */
+        juce::int64 nameOffset = 0;
+        int nameLength = 0;
         int method = 0;        // 0 stored, 8 deflated
         bool isSymbolicLink = false;
-
         /** A directory entry: its name ends with "/". */
-        bool isFolder() const noexcept      { return ! name.empty() && name.back() == '/'; }
+        bool isFolder = false;
     };
 
     /** The source must outlive the reader. */
@@ -46,11 +48,16 @@ public:
         ok,
         noArchive,       // no end record: not a zip, so no entries
         broken,          // a directory that does not hold together, or a form that is refused
-        tooManyEntries   // more entries than allowed; none of them was read
+        tooManyEntries,  // more entries than allowed; none of them was read
+        refused          // the visitor ended the reading
     };
 
+    /** Hands an entry and its stored name (the raw bytes) on as they are read; false ends
+        the reading there. */
+    using Visitor = std::function<bool (const Entry&, const std::string& name)>;
+
     /** Reads the directory; names longer than maxNameBytes count as broken. */
-    Status readDirectory (int maxEntries, size_t maxNameBytes);
+    Status readDirectory (int maxEntries, size_t maxNameBytes, const Visitor& = {});
 
     const std::vector<Entry>& getEntries() const noexcept     { return entries; }
 

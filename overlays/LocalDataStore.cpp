@@ -1,15 +1,20 @@
 #include "LocalDataStore.h"
+#include "DescriptorInputStream.h"
+#include "FolderHandle.h"
 #include "LocalDataPackageReader.h"
+#include "LocalDataPackageWriter.h"
 
 #include "params/MakerFolderLock.h"
 #include "params/SafeXml.h"
 #include "params/SettingsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <set>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +24,6 @@ namespace quelmont
 namespace
 {
     constexpr const char* settingsFileName = "global.conf";
-    constexpr const char* staleScratchName = "Corvanel.temp";
 
     /** Names that Windows opens as devices whatever the folder or extension ("NUL.txt"). */
     bool isWindowsDeviceName (const juce::String& part)
@@ -34,128 +38,660 @@ namespace
     // The longest name the file systems here take.
     constexpr int maxPartBytes = 255;
 
+    const std::string lockFileName (params::MakerFolderLock::fileName);
+
     /** The lock file, or anything below a folder of that name: never taken from a package. */
     bool isLockEntry (const std::string& name)
     {
-        const std::string lock (params::MakerFolderLock::fileName);
-        return name.compare (0, lock.size(), lock) == 0 && (name.size() == lock.size() || name[lock.size()] == '/');
+        return name.compare (0, lockFileName.size(), lockFileName) == 0
+            && (name.size() == lockFileName.size() || name[lockFileName.size()] == '/');
     }
 
-    /** The folders a checked entry name lies in, outermost first, then the name itself
-        without the "/" a folder entry ends with. */
-    std::vector<std::string> pathsOf (const std::string& name)
+    //==============================================================================
+    // Next to the maker folder: the scratch folder of each import, "Corvanel.temp." and
+    // a unique id, and the older copy a swap sets aside, "Corvanel.old." and one.
+    std::string scratchPrefix()         { return std::string (LocalDataStore::makerName) + ".temp."; }
+    std::string setAsidePrefix()        { return std::string (LocalDataStore::makerName) + ".old."; }
+    std::string uniqueName (const std::string& prefix)     { return prefix + juce::Uuid().toString().toStdString(); }
+
+    /** An earlier version's one scratch folder. */
+    std::string fixedScratchName()      { return std::string (LocalDataStore::makerName) + ".temp"; }
+
+    bool isUniqueName (const std::string& name, const std::string& prefix)
     {
-        std::vector<std::string> paths;
-        const auto end = name.back() == '/' ? name.size() - 1 : name.size();
+        constexpr size_t idLength = 32;   // juce::Uuid::toString()
 
-        for (auto slash = name.find ('/'); slash < end; slash = name.find ('/', slash + 1))
-            paths.push_back (name.substr (0, slash));
-
-        paths.push_back (name.substr (0, end));
-        return paths;
-    }
-
-    /** Files and the folders their paths lie in, counted as an import counts them:
-        each folder takes room on the disk as a file does. */
-    struct Tally
-    {
-        void add (const std::vector<std::string>& paths, bool isFolder, juce::int64 size)
-        {
-            folders.insert (paths.begin(), paths.end() - 1);
-            (isFolder ? folders : files).insert (paths.back());
-            bytes += size;
-        }
-
-        bool exceeds (const LocalDataLimits& limits) const
-        {
-            return bytes > limits.maxExtractedBytes || (juce::int64) (files.size() + folders.size()) > limits.maxEntries;
-        }
-
-        std::set<std::string> files, folders;
-        juce::int64 bytes = 0;
-    };
-
-    /** One extracted file, opened never through a link; error holds the errno of what failed. */
-    class ExtractedFile
-    {
-    public:
-        explicit ExtractedFile (const juce::File& file)
-            : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)),
-              error (descriptor < 0 ? errno : 0)
-        {
-        }
-
-        ~ExtractedFile()
-        {
-            close();
-        }
-
-        bool isOpen() const noexcept    { return descriptor >= 0; }
-
-        bool write (const void* data, size_t size)
-        {
-            for (auto* p = static_cast<const char*> (data); size > 0;)
-            {
-                const auto n = ::write (descriptor, p, size);
-
-                if (n < 0 && errno == EINTR)
-                    continue;
-
-                if (n <= 0)
-                {
-                    error = n < 0 ? errno : EIO;
-                    return false;
-                }
-
-                p += n;
-                size -= (size_t) n;
-            }
-
-            return true;
-        }
-
-        /** Some file systems report a full disk only here. */
-        bool close()
-        {
-            if (descriptor < 0)
-                return true;
-
-            const auto ok = ::close (descriptor) == 0;
-            descriptor = -1;
-
-            if (! ok)
-                error = errno;
-
-            return ok;
-        }
-
-        int descriptor, error;
-    };
-
-    /** 0 when the folder is there now, else the errno of the failed mkdir(). */
-    int makeFolder (const juce::File& folder)
-    {
-        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
-            return 0;
-
-        return errno == EEXIST && folder.isDirectory() ? 0 : errno;
-    }
-
-    LocalDataStore::ImportOutcome writeFailure (const juce::String& item, int error)
-    {
-        LocalDataStore::ImportOutcome outcome;
-        outcome.result = LocalDataStore::ImportResult::writeFailed;
-        outcome.failedItem = item;
-        outcome.reason = std::strerror (error);
-        outcome.diskFull = error == ENOSPC || error == EDQUOT;
-        return outcome;
+        return name.size() == prefix.size() + idLength && name.compare (0, prefix.size(), prefix) == 0
+            && std::all_of (name.begin() + (long) prefix.size(), name.end(),
+                            [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     }
 
     juce::String textOf (const std::string& utf8)
     {
         return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     }
+
+    //==============================================================================
+    /** The files and folders that entry names make, as a tree of single names: a name is
+        kept once however many paths lie in it, and a path is taken apart as it is added,
+        so the tree grows with the number of files and folders it holds, never with the
+        length or depth of the names. It stops taking paths at the first one past a limit. */
+    class PathTree
+    {
+    public:
+        static constexpr int top = -1;
+
+        PathTree (int maxNodes, int maxDepthOfPaths) : maxSize (maxNodes), maxDepth (maxDepthOfPaths) {}
+
+        enum class Added { ok, conflict, tooDeep, tooMany };
+
+        /** Adds a checked name ("a/b/c.txt", or "a/b/" for a folder) with the folders it
+            lies in; node receives its last part. A file where a folder must be, or the
+            other way round, is a conflict; the same file twice is not. */
+        Added add (const std::string& name, int& node)
+        {
+            const auto isFolder = name.back() == '/';
+            const auto end = isFolder ? name.size() - 1 : name.size();
+
+            if (1 + std::count (name.begin(), name.begin() + (long) end, '/') > maxDepth)
+                return Added::tooDeep;
+
+            auto parent = top;
+
+            for (size_t start = 0;;)
+            {
+                const auto slash = std::min (name.find ('/', start), end);
+                const auto last = slash == end;
+                const auto folder = ! last || isFolder;
+                auto key = std::make_pair (parent, name.substr (start, slash - start));
+
+                if (const auto found = children.find (key); found != children.end())
+                {
+                    if (nodes[(size_t) found->second].isFolder != folder)
+                        return Added::conflict;
+
+                    parent = found->second;
+                }
+                else
+                {
+                    if ((int) nodes.size() >= maxSize)
+                        return Added::tooMany;
+
+                    const auto inserted = children.emplace (std::move (key), (int) nodes.size()).first;
+                    nodes.push_back ({ parent, folder, &inserted->first.second });
+                    parent = inserted->second;
+                }
+
+                if (last)
+                    break;
+
+                start = slash + 1;
+            }
+
+            node = parent;
+            return Added::ok;
+        }
+
+        bool holdsFile (const std::string& topLevelName) const
+        {
+            const auto found = children.find ({ top, topLevelName });
+            return found != children.end() && ! nodes[(size_t) found->second].isFolder;
+        }
+
+        int parentOf (int node) const                       { return nodes[(size_t) node].parent; }
+        const std::string& nameOf (int node) const          { return *nodes[(size_t) node].name; }
+
+        /** Its path from the top, for the user. */
+        juce::String pathOf (int node) const
+        {
+            juce::String path;
+
+            for (; node != top; node = parentOf (node))
+                path = textOf (nameOf (node)) + (path.isEmpty() ? juce::String() : "/" + path);
+
+            return path;
+        }
+
+    private:
+        struct Node
+        {
+            int parent;
+            bool isFolder;
+            const std::string* name;   // the key in children, which stays where it is
+        };
+
+        std::map<std::pair<int, std::string>, int> children;
+        std::vector<Node> nodes;
+        int maxSize, maxDepth;
+    };
+
+    //==============================================================================
+    LocalDataStore::ImportOutcome writeFailure (const juce::String& item, const juce::String& reason, int error = 0)
+    {
+        LocalDataStore::ImportOutcome outcome;
+        outcome.result = LocalDataStore::ImportResult::writeFailed;
+        outcome.failedItem = item;
+        outcome.reason = reason;
+        outcome.diskFull = error == ENOSPC || error == EDQUOT;
+        return outcome;
+    }
+
+    LocalDataStore::ImportOutcome writeFailure (const juce::String& item, int error)
+    {
+        return writeFailure (item, std::strerror (error), error);
+    }
+
+    bool writeAll (const Descriptor& file, const void* data, size_t size, int& error)
+    {
+        for (auto* p = static_cast<const char*> (data); size > 0;)
+        {
+            const auto n = ::write (file.get(), p, size);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                error = n < 0 ? errno : EIO;
+                return false;
+            }
+
+            p += n;
+            size -= (size_t) n;
+        }
+
+        return true;
+    }
+
+    /** The folders of the path extracted last, kept open for the next entry, each made
+        and opened relative to the one above it. */
+    class OpenPath
+    {
+    public:
+        explicit OpenPath (const FolderHandle& topFolder) : topOfPath (topFolder) {}
+
+        /** The open folder of the node (the top for PathTree::top), made when missing; null
+            with the error and the node that failed. */
+        const FolderHandle* open (const PathTree& tree, int folderNode, int& error, int& failedNode)
+        {
+            std::vector<int> wanted;
+
+            for (auto n = folderNode; n != PathTree::top; n = tree.parentOf (n))
+                wanted.insert (wanted.begin(), n);
+
+            size_t same = 0;
+
+            while (same < chain.size() && same < wanted.size() && chain[same].first == wanted[same])
+                ++same;
+
+            chain.erase (chain.begin() + (long) same, chain.end());
+
+            for (auto i = same; i < wanted.size(); ++i)
+            {
+                auto folder = (i == 0 ? topOfPath : chain[i - 1].second).makeFolder (tree.nameOf (wanted[i]), error);
+
+                if (! folder.isOpen())
+                {
+                    failedNode = wanted[i];
+                    return nullptr;
+                }
+
+                chain.emplace_back (wanted[i], std::move (folder));
+            }
+
+            return chain.empty() ? &topOfPath : &chain.back().second;
+        }
+
+    private:
+        const FolderHandle& topOfPath;
+        std::vector<std::pair<int, FolderHandle>> chain;
+    };
+
+    //==============================================================================
+    /**
+        Scratch folders of imports whose process ended before they did, and older copies
+        that a swap set aside and never removed: each a whole copy of the local data.
+        They are looked for under the maker-folder lock, so no swap is under way. A
+        scratch folder counts only when its own lock can be taken, which its import holds
+        from the moment it made the folder to its end; that lock is then kept until the
+        folder is gone, so no other import takes the folder meanwhile.
+    */
+    class StaleFolders
+    {
+    public:
+        void find (const FolderHandle& applicationData)
+        {
+            std::vector<std::string> names;
+            int error = 0;
+
+            if (! applicationData.listNames (names, error))
+                return;
+
+            for (auto& name : names)
+            {
+                if (name == fixedScratchName() || isUniqueName (name, setAsidePrefix()))
+                {
+                    found.push_back ({ std::move (name), {} });
+                }
+                else if (isUniqueName (name, scratchPrefix()))
+                {
+                    const auto folder = applicationData.openFolder (name, error);
+
+                    if (! folder.isOpen())
+                        continue;
+
+                    // A folder whose import has not yet made its lock gets one here; the import then leaves it.
+                    Descriptor lock (::openat (folder.get(), lockFileName.c_str(),
+                                               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+
+                    if (lock.isOpen() && ::flock (lock.get(), LOCK_EX | LOCK_NB) == 0)
+                        found.push_back ({ std::move (name), std::move (lock) });
+                }
+            }
+        }
+
+        /** Removes them, outside the maker-folder lock; asked to stop, it leaves the rest
+            for the next time. */
+        void remove (const FolderHandle& applicationData, const std::function<bool()>& shouldStop)
+        {
+            for (const auto& stale : found)
+                if (! (shouldStop && shouldStop()))
+                    applicationData.remove (stale.name, shouldStop);
+
+            found.clear();
+        }
+
+    private:
+        struct Stale
+        {
+            std::string name;
+            Descriptor lock;
+        };
+
+        std::vector<Stale> found;
+    };
+
+    //==============================================================================
+    using Entry = LocalDataPackageReader::Entry;
+    using CopyResult = LocalDataPackageReader::CopyResult;
+
+    /** The directory, the names, the limits and "global.conf", before anything is written:
+        each entry as it is read, stopping at the first one that is refused. nodes receives
+        each entry's place in the tree, -1 for one that is never written. */
+    LocalDataStore::ImportResult checkPackage (LocalDataPackageReader& package, const LocalDataLimits& limits,
+                                               PathTree& tree, std::vector<int>& nodes,
+                                               const std::function<bool()>& shouldStop)
+    {
+        using Result = LocalDataStore::ImportResult;
+        auto verdict = Result::done;
+        juce::int64 bytes = 0;
+
+        const auto check = [&] (const Entry& entry, const std::string& name)
+        {
+            const auto refuse = [&verdict] (Result r) { verdict = r; return false; };
+
+            if (shouldStop && shouldStop())
+                return refuse (Result::stopped);
+
+            if (entry.isSymbolicLink || ! LocalDataStore::isSafeEntryName (name.data(), name.size()))
+                return refuse (Result::unreadable);
+
+            // Read and checked all the same, but never written.
+            bytes += entry.size;
+
+            if (bytes > limits.maxExtractedBytes)
+                return refuse (Result::tooLarge);
+
+            auto node = PathTree::top;
+
+            if (! isLockEntry (name))
+            {
+                switch (tree.add (name, node))
+                {
+                    case PathTree::Added::ok:           break;
+                    case PathTree::Added::conflict:     return refuse (Result::unreadable);   // a file where a folder must be
+                    case PathTree::Added::tooDeep:
+                    case PathTree::Added::tooMany:      return refuse (Result::tooLarge);
+                }
+            }
+
+            nodes.push_back (node);
+            return true;
+        };
+
+        const auto maxNameBytes = (size_t) limits.maxDepth * (maxPartBytes + 1);
+
+        switch (package.readDirectory (limits.maxEntries, maxNameBytes, check))
+        {
+            case LocalDataPackageReader::Status::ok:                break;
+            case LocalDataPackageReader::Status::noArchive:         return Result::invalidPackage;
+            case LocalDataPackageReader::Status::broken:            return Result::unreadable;
+            case LocalDataPackageReader::Status::tooManyEntries:    return Result::tooLarge;
+            case LocalDataPackageReader::Status::refused:           return verdict;
+        }
+
+        return tree.holdsFile (settingsFileName) ? Result::done : Result::invalidPackage;
+    }
+
+    /** Every entry into the scratch folder, its data checked as it goes, each folder and
+        file made relative to the one above it. */
+    LocalDataStore::ImportOutcome extract (LocalDataPackageReader& package, const PathTree& tree,
+                                           const std::vector<int>& nodes, const FolderHandle& target,
+                                           const std::function<bool()>& shouldStop)
+    {
+        const auto ignore = [] (const void*, size_t) { return true; };
+        const auto& entries = package.getEntries();
+        jassert (entries.size() == nodes.size());
+
+        LocalDataStore::ImportOutcome outcome;
+        OpenPath path (target);
+
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            if (shouldStop && shouldStop())
+            {
+                outcome.result = LocalDataStore::ImportResult::stopped;
+                return outcome;
+            }
+
+            const auto& entry = entries[i];
+            const auto node = nodes[i];
+            CopyResult copied;
+
+            if (node == PathTree::top)
+            {
+                copied = package.copyEntry (entry, ignore, shouldStop);
+            }
+            else
+            {
+                int error = 0, failed = node;
+                const auto* folder = path.open (tree, entry.isFolder ? node : tree.parentOf (node), error, failed);
+
+                if (folder == nullptr)
+                    return writeFailure (tree.pathOf (failed), error);
+
+                if (entry.isFolder)
+                {
+                    copied = package.copyEntry (entry, ignore, shouldStop);
+                }
+                else
+                {
+                    auto out = folder->createFile (tree.nameOf (node), error);
+
+                    if (! out.isOpen())
+                        return writeFailure (tree.pathOf (node), error);
+
+                    copied = package.copyEntry (entry, [&out, &error] (const void* data, size_t size)
+                                                       { return writeAll (out, data, size, error); },
+                                                shouldStop);
+
+                    if (copied == CopyResult::ok && ! out.close())
+                    {
+                        error = errno;
+                        copied = CopyResult::sinkFailed;
+                    }
+
+                    if (copied == CopyResult::sinkFailed)
+                        return writeFailure (tree.pathOf (node), error);
+                }
+            }
+
+            if (copied == CopyResult::stopped)
+                outcome.result = LocalDataStore::ImportResult::stopped;
+
+            if (copied != CopyResult::ok)
+                return outcome;   // unreadable, or stopped
+        }
+
+        outcome.result = LocalDataStore::ImportResult::done;
+        return outcome;
+    }
+
+    //==============================================================================
+    /** The files an export takes, read from the maker folder relative to each folder and
+        written to the package as they are found. */
+    class ExportWalk
+    {
+    public:
+        ExportWalk (const LocalDataLimits& l, LocalDataPackageWriter& w, std::vector<LocalDataStore::LeftOut>& lo,
+                    const struct stat& packageFile, const std::function<bool()>& stop)
+            : limits (l), writer (w), leftOut (lo), package (packageFile), shouldStop (stop),
+              tree (l.maxEntries, l.maxDepth)
+        {
+        }
+
+        /** Takes what the folder holds, depth names deep; done, or why it cannot go on. */
+        LocalDataStore::ExportResult walk (const FolderHandle& folder, const std::string& prefix, int depth)
+        {
+            using Result = LocalDataStore::ExportResult;
+            std::vector<std::string> names;
+            int error = 0;
+
+            if (! folder.listNames (names, error))
+            {
+                leaveOut (prefix, "it could not be read");
+                return depth == 0 ? Result::noLocalData : Result::done;
+            }
+
+            for (const auto& name : names)
+            {
+                if (shouldStop && shouldStop())
+                    return Result::stopped;
+
+                const auto path = prefix + name;
+                struct stat info;
+
+                // Gone meanwhile, a link, or the lock file: nothing to say.
+                if (! folder.statChild (name, info) || S_ISLNK (info.st_mode)
+                     || (depth == 0 && name == lockFileName && ! S_ISDIR (info.st_mode)))
+                    continue;
+
+                if (S_ISDIR (info.st_mode))
+                {
+                    // Deep enough to find the files past the limit, and to name them.
+                    if (depth + 1 > limits.maxDepth)
+                    {
+                        leaveOut (path + "/", "what it holds lies more than " + juce::String (limits.maxDepth - 1) + " folders deep");
+                        continue;
+                    }
+
+                    const auto child = folder.openFolder (name, error);
+
+                    if (! child.isOpen())
+                    {
+                        leaveOut (path + "/", "it could not be read");
+                        continue;
+                    }
+
+                    if (const auto r = walk (child, path + "/", depth + 1); r != Result::done)
+                        return r;
+
+                    continue;
+                }
+
+                if (const auto r = takeFile (folder, name, path, depth + 1, info); r != Result::done)
+                    return r;
+            }
+
+            return Result::done;
+        }
+
+    private:
+        LocalDataStore::ExportResult takeFile (const FolderHandle& folder, const std::string& name,
+                                               const std::string& path, int depth, const struct stat& info)
+        {
+            using Result = LocalDataStore::ExportResult;
+
+            if (Descriptor::isSameFile (info, package))
+                return Result::done;   // the package being written, chosen inside the maker folder
+
+            if (auto reason = whyLeftOut (path, depth); reason.isNotEmpty())
+            {
+                leaveOut (path, reason);
+                return Result::done;
+            }
+
+            int error = 0;
+            auto file = folder.openFileForReading (name, error);
+
+            if (! file.isOpen())
+            {
+                leaveOut (path, error == EINVAL ? notAFile() : juce::String ("it could not be read"));
+                return Result::done;
+            }
+
+            int node = 0;
+
+            if (tree.add (path, node) != PathTree::Added::ok)
+                return Result::tooLarge;
+
+            DescriptorInputStream in (std::move (file));
+
+            switch (writer.addEntry (path, juce::Time ((juce::int64) info.st_mtime * 1000), in,
+                                     limits.maxExtractedBytes - writer.getDataSize(), shouldStop))
+            {
+                case LocalDataPackageWriter::Result::ok:            return Result::done;
+                case LocalDataPackageWriter::Result::readFailed:    leaveOut (path, "it could not be read"); return Result::done;
+                case LocalDataPackageWriter::Result::writeFailed:   return Result::writeFailed;
+                case LocalDataPackageWriter::Result::tooLarge:      return Result::tooLarge;
+                case LocalDataPackageWriter::Result::stopped:       return Result::stopped;
+            }
+
+            return Result::writeFailed;
+        }
+
+        /** Why a regular file at path (UTF-8, relative, depth names) is left out; empty when it is not. */
+        juce::String whyLeftOut (const std::string& path, int depth) const
+        {
+            if (auto reason = LocalDataStore::whyNameIsRefused (path.data(), path.size()); reason.isNotEmpty())
+                return reason;
+
+            if (isLockEntry (path))
+                return "the import keeps the place of the lock file \".lock\" for its own";
+
+            if (depth > limits.maxDepth)
+                return "it lies more than " + juce::String (limits.maxDepth - 1) + " folders deep";
+
+            return {};
+        }
+
+        static juce::String notAFile()      { return "it is not a regular file but a pipe, a socket or a device"; }
+
+        void leaveOut (const std::string& path, const juce::String& reason)
+        {
+            if (! path.empty())
+                leftOut.push_back ({ textOf (path), reason });
+        }
+
+        const LocalDataLimits& limits;
+        LocalDataPackageWriter& writer;
+        std::vector<LocalDataStore::LeftOut>& leftOut;
+        const struct stat& package;
+        const std::function<bool()>& shouldStop;
+        PathTree tree;
+    };
 }
+
+//==============================================================================
+/** The folder an import extracts into, next to the maker folder, with a lock file of
+    its own held from the moment it is made to the end of the swap: other imports see
+    it in use, and once swapped in it is the new maker folder's lock. Removed at the
+    end, by its own descriptor, unless it became the maker folder. */
+class LocalDataStore::ScratchFolder
+{
+public:
+    explicit ScratchFolder (const FolderHandle& applicationData) : parent (applicationData) {}
+
+    ~ScratchFolder()
+    {
+        if (swappedIn || ! folder.isOpen())
+            return;
+
+        try
+        {
+            remove();
+        }
+        catch (...)
+        {
+            // What is left is an unheld scratch folder, which the next import removes.
+        }
+    }
+
+    /** Makes the folder and takes its lock; error is the errno when it cannot. */
+    bool make (int& error)
+    {
+        // A clean-up of another import may take a folder in the moment before its lock is
+        // made or taken; that one is left to it and another is made.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            name = uniqueName (scratchPrefix());
+
+            if (::mkdirat (parent.get(), name.c_str(), 0755) != 0)
+            {
+                error = errno;
+                return false;
+            }
+
+            folder = parent.openFolder (name, error);
+
+            if (! folder.isOpen())
+                return false;
+
+            lock = Descriptor (::openat (folder.get(), lockFileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+
+            if (lock.isOpen() && ::flock (lock.get(), LOCK_EX | LOCK_NB) == 0)
+                return true;
+
+            if ((lock.isOpen() && errno != EWOULDBLOCK) || (! lock.isOpen() && errno != EEXIST))
+            {
+                error = errno;
+                return false;
+            }
+
+            lock = {};
+            folder = {};
+        }
+
+        error = EBUSY;
+        return false;
+    }
+
+    const std::string& getName() const noexcept     { return name; }
+    const FolderHandle& getFolder() const noexcept  { return folder; }
+
+    /** Whether its name still holds the folder made here, and that its own lock file. */
+    bool isUnchanged() const
+    {
+        struct stat made, named, held, lockAtName;
+
+        return folder.stat (made) && parent.statChild (name, named) && Descriptor::isSameFile (made, named)
+            && ::fstat (lock.get(), &held) == 0 && folder.statChild (lockFileName, lockAtName)
+            && Descriptor::isSameFile (held, lockAtName);
+    }
+
+    /** Once it is the maker folder it is never removed. */
+    void setSwappedIn (bool isMakerFolder) noexcept     { swappedIn = isMakerFolder; }
+    bool isSwappedIn() const noexcept                   { return swappedIn; }
+
+    void unlock() noexcept                              { lock.close(); }
+
+private:
+    void remove()
+    {
+        folder.removeContent ({}, {});
+        struct stat made, named;
+
+        // The name may hold something else by now, which is not this folder's to remove.
+        if (folder.stat (made) && parent.statChild (name, named) && Descriptor::isSameFile (made, named))
+            ::unlinkat (parent.get(), name.c_str(), AT_REMOVEDIR);
+    }
+
+    const FolderHandle& parent;
+    std::string name;
+    FolderHandle folder;
+    Descriptor lock;
+    bool swappedIn = false;
+};
 
 //==============================================================================
 LocalDataStore::FolderMoves LocalDataStore::FolderMoves::system()
@@ -189,11 +725,29 @@ bool LocalDataStore::hasLocalData() const
     return getMakerFolder().getChildFile (settingsFileName).existsAsFile();
 }
 
-bool LocalDataStore::deleteAll() const
+juce::Result LocalDataStore::deleteAll (const std::function<bool()>& giveUp) const
 {
-    const auto folder = getMakerFolder();
-    folder.deleteRecursively (false);
-    return ! folder.exists();
+    const auto maker = getMakerFolder();
+
+    if (! maker.isDirectory())
+        return juce::Result::ok();
+
+    const params::MakerFolderLock lock (maker, giveUp);
+
+    if (! lock.isLocked())
+        return juce::Result::fail (lock.wasHeldElsewhere() ? "another program keeps the local data locked"
+                                                           : "its lock file could not be made");
+
+    int error = 0;
+    const auto folder = FolderHandle::open (maker, error);
+
+    if (! folder.isOpen())
+        return juce::Result::fail (std::strerror (error));
+
+    if (! folder.removeContent ([] (const std::string& name) { return name == lockFileName; }, {}))
+        return juce::Result::fail ("some of it could not be removed");
+
+    return juce::Result::ok();
 }
 
 //==============================================================================
@@ -239,252 +793,147 @@ juce::String LocalDataStore::whyNameIsRefused (const char* name, size_t numBytes
 }
 
 //==============================================================================
-juce::File LocalDataStore::createScratchFolder (int& error) const
+LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFile, const std::function<bool()>& shouldStop) const
 {
-    params::createFolder (base);
-    const auto folder = base.getChildFile (juce::String (staleScratchName) + "." + juce::Uuid().toString());
-    error = folder.exists() ? EEXIST : makeFolder (folder);
-    return folder;
-}
-
-void LocalDataStore::removeStaleScratchFolder() const
-{
-    // Left behind by an operation that was interrupted in an earlier version.
-    base.getChildFile (staleScratchName).deleteRecursively (false);
-}
-
-juce::Array<juce::File> LocalDataStore::collectFiles() const
-{
-    const auto maker = getMakerFolder();
-    juce::Array<juce::File> files;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (maker, true, "*", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::no))
-    {
-        auto file = entry.getFile();
-        auto linked = false;
-
-        for (auto f = file; f != maker && ! linked; f = f.getParentDirectory())
-            linked = f.isSymbolicLink();
-
-        if (! linked && ! (file.getParentDirectory() == maker && file.getFileName() == params::MakerFolderLock::fileName))
-            files.add (file);
-    }
-
-    return files;
-}
-
-juce::String LocalDataStore::whyFileIsLeftOut (const juce::File& file, const std::string& path) const
-{
-    if (auto reason = whyNameIsRefused (path.data(), path.size()); reason.isNotEmpty())
-        return reason;
-
-    if (isLockEntry (path))
-        return "the import keeps the place of the lock file \".lock\" for its own";
-
-    if ((int) pathsOf (path).size() > limits.maxDepth)
-        return "it lies more than " + juce::String (limits.maxDepth - 1) + " folders deep";
-
-    // A name that is no UTF-8 on the disk does not come back through JUCE's strings.
-    if (! file.existsAsFile() || ! juce::FileInputStream (file).openedOk())
-        return "it could not be read";
-
-    return {};
-}
-
-LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFile) const
-{
-    removeStaleScratchFolder();
     ExportOutcome outcome;
+    outcome.result = ExportResult::noLocalData;
 
     if (! hasLocalData())
+        return outcome;
+
+    int error = 0;
+    const auto applicationData = FolderHandle::open (base, error);
+    StaleFolders stale;
+
+    {
+        const params::MakerFolderLock lock (getMakerFolder(), shouldStop);
+
+        if (! lock.isLocked() && lock.wasHeldElsewhere())
+        {
+            outcome.result = shouldStop && shouldStop() ? ExportResult::stopped : ExportResult::locked;
+            return outcome;
+        }
+
+        // A lock that nobody can make (a folder that cannot be written) keeps nothing
+        // from reading, and nobody can change the folder meanwhile.
+        if (lock.isLocked() && applicationData.isOpen())
+            stale.find (applicationData);
+
+        const auto maker = FolderHandle::open (getMakerFolder(), error);
+
+        if (maker.isOpen())
+            outcome = writePackage (maker, zipFile, shouldStop);
+    }
+
+    try
+    {
+        stale.remove (applicationData, shouldStop);
+    }
+    catch (...)
+    {
+        // What is left is removed the next time.
+    }
+
+    return outcome;
+}
+
+LocalDataStore::ExportOutcome LocalDataStore::writePackage (const FolderHandle& maker, const juce::File& zipFile,
+                                                            const std::function<bool()>& shouldStop) const
+{
+    ExportOutcome outcome;
+    struct stat info;
+
+    if (! maker.statChild (settingsFileName, info) || ! S_ISREG (info.st_mode))
     {
         outcome.result = ExportResult::noLocalData;
         return outcome;
     }
 
-    // Only what an import takes back: the same names, depth and limits.
-    const auto maker = getMakerFolder();
-    juce::ZipFile::Builder builder;
-    Tally tally;
-
-    for (const auto& file : collectFiles())
-    {
-        const auto relative = file.getRelativePathFrom (maker);
-        const auto path = relative.toStdString();
-
-        if (auto reason = whyFileIsLeftOut (file, path); reason.isNotEmpty())
-        {
-            outcome.leftOut.push_back ({ relative, reason });
-            continue;
-        }
-
-        tally.add (pathsOf (path), false, file.getSize());
-        builder.addFile (file, 0, relative);
-    }
-
-    if (tally.exceeds (limits))
-    {
-        outcome.result = ExportResult::tooLarge;
-        outcome.leftOut.clear();
-        return outcome;
-    }
-
-    outcome.result = ExportResult::writeFailed;
-
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     juce::TemporaryFile temporary (zipFile);
+
     {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
+        juce::FileOutputStream out (temporary.getFile(), LocalDataPackageWriter::bufferSize);
 
         if (! out.openedOk())
         {
+            outcome.result = ExportResult::writeFailed;
             outcome.reason = out.getStatus().getErrorMessage();
             return outcome;
         }
 
-        if (! builder.writeToStream (out, nullptr))
-        {
-            outcome.reason = "a file of the local data could not be read";
-            return outcome;
-        }
+        struct stat package {};
+        ::stat (temporary.getFile().getFullPathName().toRawUTF8(), &package);
 
-        out.flush();
+        LocalDataPackageWriter writer (out);
+        ExportWalk walk (limits, writer, outcome.leftOut, package, shouldStop);
+        outcome.result = walk.walk (maker, {}, 0);
 
-        if (out.getStatus().failed())
-        {
-            outcome.reason = out.getStatus().getErrorMessage();
-            return outcome;
-        }
+        if (outcome.result == ExportResult::done && ! writer.finish())
+            outcome.result = ExportResult::writeFailed;
+
+        if (outcome.result == ExportResult::writeFailed)
+            outcome.reason = out.getStatus().failed() ? out.getStatus().getErrorMessage()
+                                                      : juce::String ("the package could not be written");
     }
 
-    if (temporary.overwriteTargetFileWithTemporary())
-        outcome.result = ExportResult::done;
+    if (outcome.result == ExportResult::done && ! temporary.overwriteTargetFileWithTemporary())
+    {
+        outcome.result = ExportResult::writeFailed;
+        outcome.reason = "the package could not be put in place of the target";
+    }
+
+    if (outcome.result != ExportResult::done)
+        outcome.leftOut.clear();
 
     return outcome;
 }
 
 //==============================================================================
-LocalDataStore::ImportResult LocalDataStore::checkPackage (LocalDataPackageReader& package) const
+LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop) const
 {
-    const auto maxNameBytes = (size_t) limits.maxDepth * (maxPartBytes + 1);
+    const auto refused = [] (ImportResult r) { ImportOutcome o; o.result = r; return o; };
 
-    switch (package.readDirectory (limits.maxEntries, maxNameBytes))
-    {
-        case LocalDataPackageReader::Status::ok:                break;
-        case LocalDataPackageReader::Status::noArchive:         return ImportResult::invalidPackage;
-        case LocalDataPackageReader::Status::broken:            return ImportResult::unreadable;
-        case LocalDataPackageReader::Status::tooManyEntries:    return ImportResult::tooLarge;
-    }
+    // Only a regular file, opened without waiting for the writer of a pipe.
+    int error = 0;
+    auto file = FolderHandle::openFileForReading (zipFile, error);
 
-    Tally tally;
-    auto tooDeep = false;
+    if (! file.isOpen())
+        return refused (ImportResult::unreadable);
 
-    for (const auto& entry : package.getEntries())
-    {
-        if (entry.isSymbolicLink || ! isSafeEntryName (entry.name.data(), entry.name.size()))
-            return ImportResult::unreadable;
+    DescriptorInputStream in (std::move (file));
+    LocalDataPackageReader package (in);
+    PathTree tree (limits.maxEntries, limits.maxDepth);
+    std::vector<int> nodes;
 
-        // Read and checked all the same, but never written.
-        if (isLockEntry (entry.name))
-        {
-            tally.bytes += entry.size;
-            continue;
-        }
+    if (const auto checked = checkPackage (package, limits, tree, nodes, shouldStop); checked != ImportResult::done)
+        return refused (checked);
 
-        const auto paths = pathsOf (entry.name);
-        tooDeep = tooDeep || (int) paths.size() > limits.maxDepth;
-        tally.add (paths, entry.isFolder(), entry.size);
-    }
+    params::createFolder (base);
+    const auto applicationData = FolderHandle::open (base, error);
 
-    for (const auto& file : tally.files)
-        if (tally.folders.count (file) != 0)
-            return ImportResult::unreadable;   // a file where a folder must be
+    if (! applicationData.isOpen())
+        return writeFailure (base.getFullPathName(), error);
 
-    if (tooDeep || tally.exceeds (limits))
-        return ImportResult::tooLarge;
+    ScratchFolder scratch (applicationData);
 
-    return tally.files.count (settingsFileName) != 0 ? ImportResult::done : ImportResult::invalidPackage;
+    if (! scratch.make (error))
+        return writeFailure (base.getChildFile (scratch.getName()).getFullPathName(), error);
+
+    const auto extracted = extract (package, tree, nodes, scratch.getFolder(), shouldStop);
+    return extracted.result == ImportResult::done ? swapIn (applicationData, scratch, shouldStop) : extracted;
 }
 
-LocalDataStore::ImportOutcome LocalDataStore::extract (LocalDataPackageReader& package, const juce::File& target,
-                                                       const std::function<bool()>& shouldStop) const
-{
-    const auto ignore = [] (const void*, size_t) { return true; };
-    ImportOutcome outcome;
-
-    for (const auto& entry : package.getEntries())
-    {
-        if (shouldStop && shouldStop())
-        {
-            outcome.result = ImportResult::stopped;
-            return outcome;
-        }
-
-        const auto paths = pathsOf (entry.name);
-        const auto name = textOf (paths.back());
-        LocalDataPackageReader::CopyResult copied;
-
-        if (isLockEntry (entry.name))
-        {
-            copied = package.copyEntry (entry, ignore, shouldStop);
-        }
-        else
-        {
-            for (size_t i = 0; i + 1 < paths.size(); ++i)
-                if (const auto error = makeFolder (target.getChildFile (textOf (paths[i]))))
-                    return writeFailure (textOf (paths[i]), error);
-
-            const auto file = target.getChildFile (name);
-
-            if (entry.isFolder())
-            {
-                if (const auto error = makeFolder (file))
-                    return writeFailure (name, error);
-
-                copied = package.copyEntry (entry, ignore, shouldStop);
-            }
-            else
-            {
-                ExtractedFile out (file);
-
-                if (! out.isOpen())
-                    return writeFailure (name, out.error);
-
-                copied = package.copyEntry (entry, [&out] (const void* data, size_t size) { return out.write (data, size); },
-                                            shouldStop);
-
-                if (copied == LocalDataPackageReader::CopyResult::sinkFailed
-                     || (copied == LocalDataPackageReader::CopyResult::ok && ! out.close()))
-                    return writeFailure (name, out.error);
-            }
-        }
-
-        if (copied == LocalDataPackageReader::CopyResult::stopped)
-            outcome.result = ImportResult::stopped;
-
-        if (copied != LocalDataPackageReader::CopyResult::ok)
-            return outcome;   // unreadable, or stopped
-    }
-
-    // The new folder comes with its own lock file: writers waiting for the lock find it.
-    ExtractedFile lockFile (target.getChildFile (params::MakerFolderLock::fileName));
-
-    if (! lockFile.isOpen() || ! lockFile.close())
-        return writeFailure (params::MakerFolderLock::fileName, lockFile.error);
-
-    outcome.result = ImportResult::done;
-    return outcome;
-}
-
-LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::File& staging,
-                                                                  const std::function<bool()>& shouldStop) const
+LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applicationData, ScratchFolder& scratch,
+                                                      const std::function<bool()>& shouldStop) const
 {
     const auto maker = getMakerFolder(), previous = getPreviousFolder();
+    const auto staging = base.getChildFile (scratch.getName());
     ImportOutcome outcome;
     outcome.result = ImportResult::replaceFailed;
 
-    params::createFolder (maker);
+    StaleFolders stale;
+    auto hadData = false;
 
     // The older copy is kept aside until the new folder is in place.
     juce::File setAside;
@@ -495,9 +944,21 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
             setAside = juce::File();
     };
 
+    const auto swapBack = [&]
     {
-        // Writers wait for it as ever; one that waited on the lock file swapped out
-        // with the old folder locks the new folder's own instead.
+        const auto back = moves.exchange (staging, maker).wasOk();
+
+        if (back)
+            scratch.setSwappedIn (false);
+
+        return back;
+    };
+
+    params::createFolder (maker);
+
+    {
+        // Writers wait for it as ever; one that waited on the lock file swapped out with
+        // the old folder finds the new folder's own, which the scratch folder's lock holds.
         const params::MakerFolderLock lock (maker, shouldStop);
 
         if (! lock.isLocked())
@@ -509,86 +970,92 @@ LocalDataStore::ImportOutcome LocalDataStore::replaceMakerFolder (const juce::Fi
             return outcome;
         }
 
+        stale.find (applicationData);
+
+        if (! scratch.isUnchanged())
+            return writeFailure (staging.getFullPathName(), "another program changed it during the import");
+
         auto held = maker.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
         held.removeIf ([] (const juce::File& f) { return f.getFileName() == params::MakerFolderLock::fileName; });
-        const auto hadData = ! held.isEmpty();
+        hadData = ! held.isEmpty();
 
-        if (hadData && previous.exists())
+        try
         {
-            setAside = base.getChildFile (previous.getFileName() + "." + juce::Uuid().toString());
-
-            if (const auto r = moves.move (previous, setAside); r.failed())
+            if (hadData && previous.exists())
             {
-                outcome.reason = r.getErrorMessage();
-                return outcome;
-            }
-        }
+                setAside = base.getChildFile (uniqueName (setAsidePrefix()));
 
-        if (const auto r = moves.exchange (staging, maker); r.failed())
-        {
-            restoreSetAside();
-            outcome.reason = r.getErrorMessage();
-            return outcome;
-        }
-
-        // The old folder now lies where the new one was made.
-        if (hadData)
-        {
-            if (const auto r = moves.move (staging, previous); r.failed())
-            {
-                if (moves.exchange (staging, maker).wasOk())
+                if (const auto r = moves.move (previous, setAside); r.failed())
                 {
-                    restoreSetAside();
+                    setAside = juce::File();
                     outcome.reason = r.getErrorMessage();
                     return outcome;
                 }
-
-                // Neither way on: the new data stays, and the old one where it is.
-                restoreSetAside();
-                outcome.previousData = staging;
             }
-            else
+
+            const auto exchanged = moves.exchange (staging, maker);
+            scratch.setSwappedIn (exchanged.wasOk());
+
+            if (exchanged.failed())
             {
-                outcome.previousData = previous;
+                restoreSetAside();
+                outcome.reason = exchanged.getErrorMessage();
+                return outcome;
             }
-        }
 
-        outcome.result = ImportResult::done;
+            // The old folder now lies where the new one was made.
+            if (hadData)
+            {
+                if (const auto r = moves.move (staging, previous); r.failed())
+                {
+                    if (swapBack())
+                    {
+                        restoreSetAside();
+                        outcome.reason = r.getErrorMessage();
+                        return outcome;
+                    }
+
+                    // Neither way on: the new data stays, and the old one where it is.
+                    restoreSetAside();
+                    outcome.previousData = staging;
+                }
+                else
+                {
+                    outcome.previousData = previous;
+                }
+            }
+
+            outcome.result = ImportResult::done;
+        }
+        catch (...)
+        {
+            // Whatever threw, the folders go back as they were before it goes on up.
+            if (scratch.isSwappedIn() && outcome.previousData == juce::File())
+                swapBack();
+
+            restoreSetAside();
+            throw;
+        }
     }
 
-    if (setAside != juce::File())
-        setAside.deleteRecursively (false);
+    // The new folder's lock, held from before the exchange to its end.
+    scratch.unlock();
 
-    return outcome;
-}
+    try
+    {
+        // A folder that held nothing but its lock file is not kept.
+        if (! hadData)
+            applicationData.remove (scratch.getName(), {});
 
-LocalDataStore::ImportOutcome LocalDataStore::importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop) const
-{
-    removeStaleScratchFolder();
+        if (setAside != juce::File())
+            applicationData.remove (setAside.getFileName().toStdString(), shouldStop);
 
-    const auto refused = [] (ImportResult r) { ImportOutcome o; o.result = r; return o; };
-    juce::FileInputStream in (zipFile);
-
-    if (! in.openedOk())
-        return refused (ImportResult::unreadable);
-
-    LocalDataPackageReader package (in);
-
-    if (const auto checked = checkPackage (package); checked != ImportResult::done)
-        return refused (checked);
-
-    int error = 0;
-    const auto staging = createScratchFolder (error);
-
-    if (error != 0)
-        return writeFailure (staging.getFullPathName(), error);
-
-    const auto extracted = extract (package, staging, shouldStop);
-    const auto outcome = extracted.result == ImportResult::done ? replaceMakerFolder (staging, shouldStop) : extracted;
-
-    // Swapped in, the staging folder holds what the maker folder held when it held nothing.
-    if (staging.exists() && staging != outcome.previousData)
-        staging.deleteRecursively (false);
+        stale.remove (applicationData, shouldStop);
+    }
+    catch (...)
+    {
+        // The import is done; what is left is removed by the next one.
+    }
 
     return outcome;
 }

@@ -9,7 +9,7 @@
 namespace quelmont
 {
 
-class LocalDataPackageReader;
+class FolderHandle;
 
 //==============================================================================
 /** What an imported package may hold at most; larger ones are refused before anything
@@ -31,13 +31,18 @@ struct LocalDataLimits
     all of the maker's plug-ins) saved to a zip package, replaced by one, or deleted.
 
     A package is valid when it has a file "global.conf" at its top level. Nothing is
-    ever written outside the application-data folder: an import checks every entry
-    name and the limits before it extracts anything, checks every entry's data (size
-    and CRC-32) as it extracts into a scratch folder of its own, and only then swaps
-    the folders, undoing the swap when a step of it fails. The lock file ".lock" is
-    never taken from a package. Other processes may work on the same folders; every
-    scratch folder is unique to its operation and removed when it ends. Any thread,
-    one operation per object at a time.
+    ever written outside the application-data folder: an import reads the package only
+    when it is a regular file, checks every entry name and the limits before it
+    extracts anything (in memory that does not grow with the names), checks every
+    entry's data (size and CRC-32) as it extracts into a scratch folder of its own,
+    following no link at any level, and only then swaps the folders, undoing the swap
+    when a step of it fails. The lock file ".lock" is never taken from a package.
+
+    Everything that reads or changes the maker folder does it under the maker-folder
+    lock (params::MakerFolderLock), as every writer does. Other processes may work on
+    the same folders; every scratch folder is unique to its operation, held by it
+    through a lock of its own and removed when it ends, or by a later import when its
+    process ended first. Any thread, one operation per object at a time.
 */
 class LocalDataStore
 {
@@ -75,7 +80,9 @@ public:
         done,
         noLocalData,   // no "global.conf"
         tooLarge,      // more than an import takes; nothing was written
-        writeFailed    // the target is as it was
+        writeFailed,   // the target is as it was
+        locked,        // another program kept the maker-folder lock; nothing was written
+        stopped        // asked to stop; nothing was written
     };
 
     /** A file the export left out, by its path in the maker folder, and why. */
@@ -90,20 +97,23 @@ public:
         juce::String reason;
     };
 
-    /** Writes every file of the maker folder that an import takes back, stored
-        uncompressed under its path in it, to the zip file; the others are left out and
-        listed. The lock file and symbolic links are left out silently. The target is
-        replaced only by a complete package. */
-    ExportOutcome exportTo (const juce::File& zipFile) const;
+    /** Writes every regular file of the maker folder that an import takes back, stored
+        uncompressed under its path in it, to the zip file, opening each file once and
+        never through a link; the others (names an import refuses, pipes, devices) are
+        left out and listed. The lock file and symbolic links are left out silently. It
+        reads under the maker-folder lock, so it packs the folder as one writer left it.
+        The target is replaced only by a complete package. shouldStop, when given, is
+        asked between files and buffers and while the lock is busy. */
+    ExportOutcome exportTo (const juce::File& zipFile, const std::function<bool()>& shouldStop = {}) const;
 
     //==============================================================================
     enum class ImportResult
     {
         done,
-        unreadable,       // not extracted: unsafe names, or a broken directory or data
+        unreadable,       // not extracted: not a regular file, unsafe names, or a broken directory or data
         tooLarge,         // over the limits; nothing was extracted
         invalidPackage,   // no "global.conf" at the top level
-        writeFailed,      // a file or folder could not be extracted; nothing was changed
+        writeFailed,      // a file or folder could not be extracted, or the scratch folder was changed; nothing was changed
         replaceFailed,    // the folders could not be swapped; both are as they were
         stopped           // asked to stop before the swap began; nothing was changed
     };
@@ -117,22 +127,27 @@ public:
         /** writeFailed: the file or folder, by its path in the package, or the scratch
             folder by its full path. */
         juce::String failedItem;
-        /** writeFailed, replaceFailed: the system's reason. */
+        /** writeFailed, replaceFailed: the reason. */
         juce::String reason;
         /** writeFailed: for want of room on the disk (or of the user's quota). */
         bool diskFull = false;
     };
 
     /** Replaces the maker folder by the package's content, all in one step under the
-        maker-folder lock, the new folder's own lock file included: other processes see
-        the old folder or the new one, never a mix. The folder as it was goes to
-        "Corvanel.old", whose previous content is removed only once the new folder is
-        in place. shouldStop, when given, is asked between buffers and entries and while
-        the lock is busy; once the swap has begun it is finished. */
+        maker-folder lock, the new folder's own lock file included and held from before
+        the swap to its end: other processes see the old folder or the new one, never a
+        mix. The folder as it was goes to "Corvanel.old", whose previous content is
+        removed only once the new folder is in place, as are scratch folders that no
+        running import holds. shouldStop, when given, is asked for every entry of the
+        package's directory, between buffers and entries, and while the lock is busy;
+        once the swap has begun it is finished. An exception leaves the folders as they
+        were and goes on up. */
     ImportOutcome importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop = {}) const;
 
-    /** Deletes the maker folder with everything in it; false when some of it is left. */
-    bool deleteAll() const;
+    /** Deletes everything in the maker folder but the lock file, which other processes
+        may be waiting for, under the maker-folder lock. giveUp, when given, is asked while
+        the lock is busy. Fails, saying why, when some of it is left. */
+    juce::Result deleteAll (const std::function<bool()>& giveUp = {}) const;
 
     //==============================================================================
     /** Whether a zip entry's raw name may be extracted: a relative path of UTF-8 names
@@ -147,18 +162,12 @@ public:
     static constexpr const char* makerName = "Corvanel";
 
 private:
-    /** A new, empty scratch folder for one operation; error is the errno when it could
-        not be made. */
-    juce::File createScratchFolder (int& error) const;
-    void removeStaleScratchFolder() const;
-    /** The directory, the names, the limits and "global.conf", before anything is written. */
-    ImportResult checkPackage (LocalDataPackageReader&) const;
-    /** Every entry into the scratch folder, its data checked as it goes. */
-    ImportOutcome extract (LocalDataPackageReader&, const juce::File& target, const std::function<bool()>& shouldStop) const;
-    ImportOutcome replaceMakerFolder (const juce::File& staging, const std::function<bool()>& shouldStop) const;
-    juce::Array<juce::File> collectFiles() const;
-    /** Why the export leaves out a file it found at path (UTF-8, relative); empty when it does not. */
-    juce::String whyFileIsLeftOut (const juce::File&, const std::string& path) const;
+    class ScratchFolder;
+
+    ImportOutcome swapIn (const FolderHandle& applicationData, ScratchFolder&,
+                          const std::function<bool()>& shouldStop) const;
+    ExportOutcome writePackage (const FolderHandle& maker, const juce::File& zipFile,
+                                const std::function<bool()>& shouldStop) const;
 
     juce::File base;
     LocalDataLimits limits;

@@ -67,7 +67,7 @@ SettingsOverlay::SettingsOverlay (const juce::String& titleText, int wrapper, pa
       localDataManager (*dialogs, this)
 {
     buildPages();
-    localDataManager.onImportStateChange = [this] { showImportState(); };
+    localDataManager.onActivityChange = [this] { showDataActivity(); };
     setSize (scaled (pageWidth), scaled (pageHeight));
     checkMakerFolderAccess();
     selectTab (lastSelectedTab);
@@ -446,14 +446,16 @@ void SettingsOverlay::checkMakerFolderAccess()
     FolderOpener::open (folder);
 }
 
-void SettingsOverlay::showImportState()
+void SettingsOverlay::showDataActivity()
 {
-    const auto running = localDataManager.isImportRunning();
-    importButton.setButtonText (running ? "Importing..." : "Import Zip");
+    using Activity = LocalDataManager::Activity;
+    const auto activity = localDataManager.getActivity();
+    importButton.setButtonText (activity == Activity::importing ? "Importing..." : "Import Zip");
+    exportButton.setButtonText (activity == Activity::exporting ? "Exporting..." : "Export Zip");
 
-    // The maker folder is being replaced: nothing else acts on it meanwhile.
+    // The maker folder is being replaced or read: nothing else acts on it meanwhile.
     for (auto* b : { &importButton, &exportButton, &deleteDataButton })
-        b->setEnabled (! running);
+        b->setEnabled (activity == Activity::none);
 }
 
 void SettingsOverlay::showStoredFramerate()

@@ -111,8 +111,8 @@ private:
     void layOutPage (Tab, int pageWidth, int pageHeight);
     void checkMakerFolderAccess();
     void applyLegacyPluginIdOption();
-    /** "Importing..." on the import button while an import runs, the data buttons off. */
-    void showImportState();
+    /** "Importing..." or "Exporting..." on its button while one runs, the data buttons off. */
+    void showDataActivity();
     void applyFramerate();
     void showStoredFramerate();
     void showTab (int index);

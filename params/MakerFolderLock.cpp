@@ -64,8 +64,7 @@ MakerFolderLock::~MakerFolderLock()
         --heldByThisThread;
 
     // Closing the only descriptor of this open file releases the lock.
-    if (descriptor >= 0)
-        ::close (descriptor);
+    closeDescriptor();
 }
 
 bool MakerFolderLock::takeAgainIfHeld()
@@ -80,8 +79,23 @@ bool MakerFolderLock::takeAgainIfHeld()
 
 void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool()>& giveUp)
 {
-    const auto path = lockFile.getFullPathName();
+    try
+    {
+        waitForLock (lockFile.getFullPathName(), giveUp);
+    }
+    catch (...)
+    {
+        // No destructor runs for a constructor that throws: the descriptor would keep the lock.
+        closeDescriptor();
+        throw;
+    }
 
+    if (! locked)
+        closeDescriptor();
+}
+
+void MakerFolderLock::waitForLock (const juce::String& path, const std::function<bool()>& giveUp)
+{
     // flock() has no timeout of its own: poll, sleeping a little longer each time.
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     int pauseMs = 1;
@@ -98,12 +112,12 @@ void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool
         }
 
         if (attempt == Attempt::failed)
-            break;
+            return;
 
         if (juce::Time::getMillisecondCounterHiRes() >= deadline || (giveUp && giveUp()))
         {
             heldElsewhere = true;
-            break;
+            return;
         }
 
         if (attempt == Attempt::busy)
@@ -112,7 +126,10 @@ void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool
             pauseMs = juce::jmin (pauseMs * 2, 16);
         }
     }
+}
 
+void MakerFolderLock::closeDescriptor() noexcept
+{
     if (descriptor >= 0)
         ::close (descriptor);
 

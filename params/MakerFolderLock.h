@@ -27,7 +27,8 @@ namespace quelmont::params
     saving goes on. A link is never followed.
 
     Waiting is bounded, so a stuck or stopped process never hangs the host: a lock
-    not had within the timeout is not taken, and the caller writes nothing.
+    not had within the timeout is not taken, and the caller writes nothing. An
+    exception thrown by giveUp goes on up with nothing held.
 
     Lock order: the innermost of this code's locks (after the settings-document lock
     and the presets-file lock).
@@ -59,6 +60,8 @@ public:
 private:
     bool takeAgainIfHeld();
     void lock (const juce::File& lockFile, const std::function<bool()>& giveUp);
+    void waitForLock (const juce::String& path, const std::function<bool()>& giveUp);
+    void closeDescriptor() noexcept;
 
     enum class Attempt { locked, busy, replaced, failed };
     Attempt tryOnce (const char* path);

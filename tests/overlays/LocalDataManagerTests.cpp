@@ -1,17 +1,20 @@
 #include "LocalDataTestSupport.h"
+#include "../common/JoiningThread.h"
 #include "../common/MessagePump.h"
 #include "../params/TemporaryHome.h"
 
 #include "overlays/FolderOpener.h"
 #include "overlays/LocalDataManager.h"
+#include "overlays/WriteAccessCheck.h"
+#include "params/MakerFolderLock.h"
 
 #include <atomic>
-#include "overlays/WriteAccessCheck.h"
 
 using quelmont::FolderOpener;
 using quelmont::LocalDataManager;
 using quelmont::LocalDataStore;
 using quelmont::WriteAccessCheck;
+using Activity = quelmont::LocalDataManager::Activity;
 using quelmont::testing::RecordingDialogs;
 using quelmont::testing::fillMakerFolder;
 using quelmont::testing::pumpMessagesUntil;
@@ -36,11 +39,11 @@ namespace
             TemporaryHome::TearDown();
         }
 
-        /** Lets the running import end and its outcome be shown; the limit only keeps a
-            broken run from hanging. */
-        void finishImport()
+        /** Lets the running import or export end and its outcome be shown; the limit only
+            keeps a broken run from hanging. */
+        void finishJob()
         {
-            ASSERT_TRUE (pumpMessagesUntil ([this] { return ! manager->isImportRunning(); }, 60000));
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return manager->getActivity() == Activity::none; }, 60000));
         }
 
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -63,13 +66,14 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     EXPECT_EQ (dialogs.choosers[0].patterns, "*.zip");
     EXPECT_TRUE (dialogs.choosers[0].forSaving);
     dialogs.choose (package);
+    finishJob();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
     EXPECT_EQ (dialogs.messages.back().text, "The local data package has been exported.");
 
     manager->deleteLocalData();
     dialogs.answer (true);
     dialogs.answer (true);
-    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (snapshotOf (makerFolder()), (quelmont::testing::FolderSnapshot { { ".lock", {} } }));
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data deleted");
 
     manager->importZip();
@@ -77,7 +81,7 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
     EXPECT_EQ (dialogs.choosers[0].title, "Select local data package to be imported");
     EXPECT_FALSE (dialogs.choosers[0].forSaving);
     dialogs.choose (package);
-    finishImport();
+    finishJob();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
     EXPECT_EQ (dialogs.messages.back().text, "The local data package has been imported.");
 
@@ -90,10 +94,11 @@ TEST_F (LocalDataCommands, ImportCompleteNamesTheFolderThatKeepsThePreviousData)
     const auto package = home.getChildFile ("backup.zip");
     manager->exportZip();
     dialogs.choose (package);
+    finishJob();
 
     manager->importZip();
     dialogs.choose (package);
-    finishImport();
+    finishJob();
 
     const auto previous = makerFolder().getSiblingFile ("Corvanel.old");
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
@@ -107,6 +112,7 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
     const auto package = home.getChildFile ("backup.zip");
     manager->exportZip();
     dialogs.choose (package);
+    finishJob();
 
     // The swap waits until the test has looked at the manager while the import runs.
     juce::WaitableEvent swapping, mayGoOn;
@@ -123,7 +129,7 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
 
     int stateChanges = 0;
     manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
-    manager->onImportStateChange = [&stateChanges] { ++stateChanges; };
+    manager->onActivityChange = [&stateChanges] { ++stateChanges; };
     const auto messagesBefore = dialogs.messages.size();
 
     manager->importZip();
@@ -131,7 +137,7 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
     ASSERT_TRUE (swapping.wait (60000));
 
     EXPECT_FALSE (onMessageThread.load());
-    EXPECT_TRUE (manager->isImportRunning());
+    EXPECT_EQ (manager->getActivity(), Activity::importing);
     EXPECT_EQ (stateChanges, 1);
 
     manager->importZip();
@@ -142,12 +148,83 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
     EXPECT_EQ (dialogs.messages.size(), messagesBefore);
 
     mayGoOn.signal();
-    finishImport();
+    finishJob();
 
     EXPECT_EQ (stateChanges, 2);
     EXPECT_EQ (dialogs.messages.size(), messagesBefore + 1);
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
     manager.reset();
+}
+
+TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
+{
+    // Another program holds the lock, so the export waits for it on its own thread.
+    juce::WaitableEvent holding, released;
+    std::atomic<bool> locked { false };
+    const quelmont::testing::JoiningThread other ([&]
+    {
+        const quelmont::params::MakerFolderLock lock (makerFolder());
+        locked = lock.isLocked();
+        holding.signal();
+        released.wait (60000);
+    },
+    [&released] { released.signal(); });
+
+    ASSERT_TRUE (holding.wait (60000));
+    ASSERT_TRUE (locked.load());
+
+    int activityChanges = 0;
+    manager->onActivityChange = [&activityChanges] { ++activityChanges; };
+    const auto package = home.getChildFile ("backup.zip");
+
+    manager->exportZip();
+    dialogs.choose (package);
+
+    EXPECT_EQ (manager->getActivity(), Activity::exporting);
+    EXPECT_EQ (activityChanges, 1);
+
+    manager->importZip();
+    manager->exportZip();
+    manager->deleteLocalData();
+    EXPECT_TRUE (dialogs.choosers.empty());
+    EXPECT_TRUE (dialogs.questions.empty());
+
+    // Closed while the lock is still held: nothing is written or shown.
+    manager.reset();
+    quelmont::testing::pumpPendingMessages();
+
+    EXPECT_FALSE (package.exists());
+    EXPECT_TRUE (dialogs.messages.empty());
+    EXPECT_TRUE (locked.load());
+}
+
+TEST_F (LocalDataCommands, ExceptionOnTheImportThreadIsToldAndEndsTheImport)
+{
+    const auto package = home.getChildFile ("backup.zip");
+    manager->exportZip();
+    dialogs.choose (package);
+    finishJob();
+    const auto before = snapshotOf (makerFolder());
+
+    auto moves = LocalDataStore::FolderMoves::system();
+    moves.exchange = [] (const juce::File&, const juce::File&) -> juce::Result { throw std::bad_alloc(); };
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+    int activityChanges = 0;
+    manager->onActivityChange = [&activityChanges] { ++activityChanges; };
+
+    manager->importZip();
+    dialogs.choose (package);
+    finishJob();
+
+    EXPECT_EQ (activityChanges, 2);
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import failed");
+    EXPECT_EQ (dialogs.messages.back().text, "The import could not go on (out of memory). The local data is unchanged.");
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_EQ (makerFolder().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // The commands are there again.
+    manager->importZip();
+    EXPECT_EQ (dialogs.choosers.size(), 1u);
 }
 
 TEST_F (LocalDataCommands, ClosingDuringAnImportLeavesTheOldFolderOrTheNewOneAndShowsNothing)
@@ -159,6 +236,7 @@ TEST_F (LocalDataCommands, ClosingDuringAnImportLeavesTheOldFolderOrTheNewOneAnd
     const auto package = home.getChildFile ("backup.zip");
     manager->exportZip();
     dialogs.choose (package);
+    finishJob();
     const auto exported = snapshotOf (makerFolder());
     const auto messagesBefore = dialogs.messages.size();
 
@@ -189,6 +267,7 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
     const auto package = home.getChildFile ("backup.zip");
     manager->exportZip();
     dialogs.choose (package);
+    finishJob();
     const auto before = snapshotOf (makerFolder());
 
     auto moves = LocalDataStore::FolderMoves::system();
@@ -197,7 +276,7 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
 
     manager->importZip();
     dialogs.choose (package);
-    finishImport();
+    finishJob();
 
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import failed");
     EXPECT_EQ (dialogs.messages.back().text, "The local data could not be replaced (no room for two). The previous local data is unchanged.");
@@ -211,6 +290,7 @@ TEST_F (LocalDataCommands, ExportCompleteListsTheFilesItLeftOutAndWhy)
 
     manager->exportZip();
     dialogs.choose (home.getChildFile ("backup.zip"));
+    finishJob();
 
     EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
     const auto text = dialogs.messages.back().text;
@@ -237,7 +317,7 @@ TEST_F (LocalDataCommands, DeleteAsksAgainOnlyAfterTheFirstYesAndDeletesOnlyAfte
     EXPECT_TRUE (makerFolder().exists());
 
     dialogs.answer (true);
-    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (snapshotOf (makerFolder()), (quelmont::testing::FolderSnapshot { { ".lock", {} } }));
     ASSERT_EQ (dialogs.messages.size(), 1u);
     EXPECT_EQ (dialogs.messages[0].text, "Local data has been deleted.");
 }
@@ -278,7 +358,7 @@ TEST_F (LocalDataCommands, RefusalsAndCancelsAreReportedAsThePartsSay)
 
     manager->importZip();
     dialogs.choose (noSettings);
-    finishImport();
+    finishJob();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Invalid local data package");
 
     const auto hostile = home.getChildFile ("hostile.zip");
@@ -286,7 +366,7 @@ TEST_F (LocalDataCommands, RefusalsAndCancelsAreReportedAsThePartsSay)
     ASSERT_TRUE (hostile.replaceWithData (bytes.getData(), bytes.getSize()));
     manager->importZip();
     dialogs.choose (hostile);
-    finishImport();
+    finishJob();
     EXPECT_EQ (dialogs.lastMessageTitle(), "Opening file failed");
     EXPECT_EQ (dialogs.messages.back().text, "Failed to unzip the provided file.");
     EXPECT_EQ (snapshotOf (makerFolder()), before);

@@ -1,16 +1,24 @@
 #include "LocalDataTestSupport.h"
+#include "../common/JoiningThread.h"
+#include "../params/ChildProcesses.h"
 #include "../params/TemporaryHome.h"
 
+#include "overlays/FolderHandle.h"
 #include "overlays/LocalDataStore.h"
 #include "params/MakerFolderLock.h"
 #include "params/SettingsFile.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <sched.h>
 #include <set>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -84,8 +92,8 @@ TEST_F (LocalData, ExportDeleteImportRestoresEveryFileByteForByte)
     const auto package = zipFile ("backup.zip");
 
     ASSERT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
-    ASSERT_TRUE (store().deleteAll());
-    EXPECT_FALSE (makerFolder().exists());
+    ASSERT_TRUE (store().deleteAll().wasOk());
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { ".lock", {} } }));
 
     ASSERT_EQ (store().importFrom (package).result, Result::done);
 
@@ -162,7 +170,7 @@ TEST_F (LocalData, ExportWritesOnlyWhatAnImportRestoresAndSaysWhatItLeftOut)
     const auto restorable = snapshotOf (makerFolder());
 
     const juce::StringArray refused { "Session: A.txt", "trailing.", "aux.txt", "back\\slash.txt", "sub/space ",
-                                      ".lock/inside.txt", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.txt" };
+                                      "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.txt" };
 
     for (const auto& name : refused)
         writeFile (makerFolder().getChildFile (name), "left out");
@@ -185,7 +193,7 @@ TEST_F (LocalData, ExportWritesOnlyWhatAnImportRestoresAndSaysWhatItLeftOut)
     EXPECT_EQ (leftOut, expected);
 
     // Everything it said it saved comes back, byte for byte.
-    ASSERT_TRUE (store().deleteAll());
+    ASSERT_TRUE (store().deleteAll().wasOk());
     ASSERT_EQ (store().importFrom (package).result, Result::done);
     auto restored = snapshotOf (makerFolder());
     restored.erase (".lock");
@@ -503,25 +511,24 @@ TEST_F (LocalData, ImportWaitingForTheLockStopsWhenAsked)
     fillMakerFolder (makerFolder());
     const auto before = snapshotOf (makerFolder());
     const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
-    std::atomic<bool> holding { false }, importEnded { false };
+    juce::WaitableEvent holding, importEnded;
+    std::atomic<bool> locked { false };
 
-    std::thread holder ([this, &holding, &importEnded]
+    const quelmont::testing::JoiningThread holder ([this, &holding, &importEnded, &locked]
     {
         const quelmont::params::MakerFolderLock lock (makerFolder());
-        holding = lock.isLocked();
+        locked = lock.isLocked();
+        holding.signal();
+        importEnded.wait (60000);
+    },
+    [&importEnded] { importEnded.signal(); });
 
-        while (! importEnded)
-            juce::Thread::sleep (1);
-    });
+    ASSERT_TRUE (holding.wait (60000));
+    ASSERT_TRUE (locked.load());
 
-    while (! holding)
-        juce::Thread::sleep (1);
-
-    // The few answers the extraction takes, then the lock's wait asks until told to stop.
+    // The few answers the check and the extraction take, then the lock's wait asks until told to stop.
     int asked = 0;
     const auto outcome = store().importFrom (package, [&asked] { return ++asked > 20; });
-    importEnded = true;
-    holder.join();
 
     EXPECT_EQ (outcome.result, Result::stopped);
     EXPECT_EQ (snapshotOf (makerFolder()), before);
@@ -547,18 +554,30 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-/** The system's renames, failing as scripted: each call, move or exchange, counts once. */
-LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing)
+/** The system's renames, failing as scripted: each call, move or exchange, counts once.
+    A failing call returns a failure, or throws std::bad_alloc. */
+LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing, bool throwing = false)
 {
     auto system = LocalDataStore::FolderMoves::system();
 
-    return { [&calls, failing, system] (const juce::File& from, const juce::File& to)
+    const auto fails = [&calls, failing, throwing]
+    {
+        if (failing.count (++calls) == 0)
+            return false;
+
+        if (throwing)
+            throw std::bad_alloc();
+
+        return true;
+    };
+
+    return { [fails, system] (const juce::File& from, const juce::File& to)
              {
-                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.move (from, to);
+                 return fails() ? juce::Result::fail ("scripted") : system.move (from, to);
              },
-             [&calls, failing, system] (const juce::File& a, const juce::File& b)
+             [fails, system] (const juce::File& a, const juce::File& b)
              {
-                 return failing.count (++calls) != 0 ? juce::Result::fail ("scripted") : system.exchange (a, b);
+                 return fails() ? juce::Result::fail ("scripted") : system.exchange (a, b);
              } };
 }
 
@@ -605,6 +624,52 @@ INSTANTIATE_TEST_SUITE_P (Moves, FailedSwap, ::testing::Values (
     FailingMove { "settingOlderCopyAside", { 1 } },
     FailingMove { "exchange", { 2 } },
     FailingMove { "oldFolderToItsPlace", { 3 } }));
+
+class SwapThatThrows : public FolderSwap, public ::testing::WithParamInterface<FailingMove> {};
+
+// Memory may run out at any step; the exception goes on up to the import's thread.
+TEST_P (SwapThatThrows, LeavesBothFoldersAsTheyWere)
+{
+    EXPECT_THROW (store ({}, failingMoves (calls, GetParam().failingCalls, true)).importFrom (package), std::bad_alloc);
+
+    EXPECT_EQ (snapshotOf (makerFolder()), maker);
+    EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+    EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (store().importFrom (package).result, Result::done);
+}
+
+INSTANTIATE_TEST_SUITE_P (Moves, SwapThatThrows, ::testing::Values (
+    FailingMove { "settingOlderCopyAside", { 1 } },
+    FailingMove { "exchange", { 2 } },
+    FailingMove { "oldFolderToItsPlace", { 3 } }));
+
+// A writer that takes the new folder's lock the moment it is in place would save into a
+// folder that a failing last step swaps away again, and its save would be lost.
+TEST_F (FolderSwap, NewFolderIsLockedFromBeforeTheExchangeToItsEnd)
+{
+    const auto system = LocalDataStore::FolderMoves::system();
+    std::vector<bool> newFolderLocked;
+
+    const LocalDataStore::FolderMoves watching {
+        [&] (const juce::File& from, const juce::File& to)
+        {
+            if (from.getFileName().startsWith ("Corvanel.temp."))
+                newFolderLocked.push_back (quelmont::testing::isLockedByAnyone (makerFile (".lock")));
+
+            return system.move (from, to);
+        },
+        [&] (const juce::File& a, const juce::File& b)
+        {
+            newFolderLocked.push_back (quelmont::testing::isLockedByAnyone (a.getChildFile (".lock")));
+            return system.exchange (a, b);
+        } };
+
+    ASSERT_EQ (store ({}, watching).importFrom (package).result, Result::done);
+
+    // Before the exchange, and after it while the old folder is moved on.
+    EXPECT_EQ (newFolderLocked, (std::vector<bool> { true, true }));
+    EXPECT_FALSE (quelmont::testing::isLockedByAnyone (makerFile (".lock")));
+}
 
 TEST_F (FolderSwap, ThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
 {
@@ -683,4 +748,534 @@ TEST_F (LocalData, EntryNamesAreCheckedByTheirRawBytes)
 
     for (const auto& c : cases)
         EXPECT_EQ (LocalDataStore::isSafeEntryName (c.name.data(), c.name.size()), c.safe) << c.name;
+}
+
+//==============================================================================
+// What an import needs and how it ends, whatever the package holds.
+namespace
+{
+    /** "00000/a/a/.../f": a numbered folder and 2040 levels of "a/", 4087 bytes in all. */
+    std::string deepName (int i)
+    {
+        auto name = juce::String (i).paddedLeft ('0', 5).toStdString() + "/";
+
+        for (int level = 0; level < 2040; ++level)
+            name += "a/";
+
+        return name + "f";
+    }
+
+    /** A name at the limits, 16 levels of 255-byte names, every level its own folder. */
+    std::string longName (int i)
+    {
+        std::string name;
+
+        for (int level = 0; level < 16; ++level)
+            name += (level > 0 ? "/" : "") + juce::String (i).paddedLeft ('0', 5).toStdString() + std::string (250, (char) ('a' + level));
+
+        return name;
+    }
+
+    long residentBytes()
+    {
+        long size = 0, resident = 0;
+
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld %ld", &size, &resident) != 2)
+                resident = 0;
+
+            std::fclose (statm);
+        }
+
+        return resident * ::sysconf (_SC_PAGESIZE);
+    }
+
+    constexpr int importFailed = 255;
+
+    /** In a child process that does nothing else: how many MB its resident memory rose by
+        during the import at most (capped at 250), or importFailed when the import did not
+        refuse the package as too large. Address space is bounded too, so that a fault
+        fails the child instead of the machine. */
+    int memoryAnImportTakesMB (const LocalDataStore& store, const juce::File& package)
+    {
+        constexpr rlim_t spare = rlim_t { 1 } << 30;
+        long pages = 0;
+
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pages) != 1)
+                pages = 0;
+
+            std::fclose (statm);
+        }
+
+        const rlimit space { (rlim_t) pages * (rlim_t) ::sysconf (_SC_PAGESIZE) + spare, RLIM_INFINITY };
+        ::setrlimit (RLIMIT_AS, &space);
+
+        const auto before = residentBytes();
+
+        try
+        {
+            if (store.importFrom (package).result != Result::tooLarge)
+                return importFailed;
+        }
+        catch (...)
+        {
+            return importFailed;
+        }
+
+        rusage usage {};
+        ::getrusage (RUSAGE_SELF, &usage);
+        return (int) juce::jlimit (0L, 250L, (usage.ru_maxrss * 1024 - before) >> 20);
+    }
+
+    struct HugeNames
+    {
+        const char* name;
+        int count;
+        std::string (*nameOf) (int);
+    };
+
+    void PrintTo (const HugeNames& c, std::ostream* os)     { *os << c.name; }
+
+    class MemoryOfAnImport : public LocalData, public ::testing::WithParamInterface<HugeNames> {};
+}
+
+// The check stops at the first entry past a limit and keeps each folder's name once.
+TEST_P (MemoryOfAnImport, StaysSmallWhateverTheNames)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    juce::File package;
+
+    {
+        std::vector<RawZipWriter::Entry> entries { { "global.conf", settingsText } };
+
+        for (int i = 0; i < GetParam().count; ++i)
+            entries.push_back ({ GetParam().nameOf (i), "x" });
+
+        package = writeZip ("names.zip", entries);
+    }
+
+    quelmont::testing::ChildProcesses child;
+    ASSERT_TRUE (child.isValid());
+    child.start ([this, &package] { return memoryAnImportTakesMB (store(), package); });
+    child.releaseAll();
+    const auto results = child.waitForAll (300000);
+
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_NE (results[0], importFailed);
+    EXPECT_LT (results[0], 64) << "MB";
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Packages, MemoryOfAnImport, ::testing::Values (
+    HugeNames { "deepNames", 200, deepName },
+    HugeNames { "manyDeepNames", 1000, deepName },
+    HugeNames { "floodOfFolders", 2000, longName }),
+    [] (const ::testing::TestParamInfo<HugeNames>& c) { return std::string (c.param.name); });
+
+TEST_F (LocalData, CheckAsksWhetherToStopForEveryEntry)
+{
+    std::vector<RawZipWriter::Entry> entries { { "global.conf", settingsText } };
+
+    for (int i = 0; i < 300; ++i)
+        entries.push_back ({ "sub/" + std::to_string (i), "x" });
+
+    const auto package = writeZip ("many.zip", entries);
+    auto extracting = false;
+    int askedBefore = 0;
+
+    const auto outcome = store().importFrom (package, [&]
+    {
+        extracting = extracting || ! scratchFolders().isEmpty();
+        askedBefore += extracting ? 0 : 1;
+        return false;
+    });
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_GE (askedBefore, (int) entries.size());
+}
+
+TEST_F (LocalData, ExceptionAnywhereInTheImportLeavesEverythingAsItWas)
+{
+    fillMakerFolder (makerFolder());
+    writeFile (store().getPreviousFolder().getChildFile ("older.txt"), "older");
+    const auto maker = snapshotOf (makerFolder()), previous = snapshotOf (store().getPreviousFolder());
+    std::vector<RawZipWriter::Entry> entries { { "global.conf", settingsText } };
+
+    for (int i = 0; i < 5; ++i)
+        entries.push_back ({ "sub/file " + std::to_string (i), std::string (40000, (char) ('a' + i)) });
+
+    const auto package = writeZip ("new.zip", entries);
+
+    // Six answers for the check, then one before each entry and each buffer of its data.
+    for (const int answersBeforeThrow : { 0, 5, 6, 15, 27 })
+    {
+        int asked = 0;
+        const auto throwing = [&asked, answersBeforeThrow]
+        {
+            if (asked++ == answersBeforeThrow)
+                throw std::bad_alloc();
+
+            return false;
+        };
+
+        EXPECT_THROW (store().importFrom (package, throwing), std::bad_alloc) << answersBeforeThrow;
+
+        EXPECT_EQ (snapshotOf (makerFolder()), maker);
+        EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+        EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    }
+
+    // Nothing stays locked or half made.
+    EXPECT_EQ (store().importFrom (package).result, Result::done);
+}
+
+//==============================================================================
+// Pipes, where a file is expected.
+namespace
+{
+    /** Runs work on a thread of its own and says whether it ended within ten seconds, as
+        it should at once. If not, unblock is called until it ends, so that a fault fails
+        the test instead of hanging it. */
+    bool endsWithoutHelp (const std::function<void()>& work, const std::function<void()>& unblock)
+    {
+        juce::WaitableEvent ended (true);
+        std::thread worker ([&work, &ended] { work(); ended.signal(); });
+        const auto inTime = ended.wait (10000);
+
+        for (int i = 0; i < 6000 && ! ended.wait (10); ++i)
+            unblock();
+
+        if (! ended.wait (0))
+        {
+            std::cerr << "still blocked after a minute of help" << std::endl;
+            std::abort();
+        }
+
+        worker.join();
+        return inTime;
+    }
+}
+
+TEST_F (LocalData, PipeChosenAsPackageIsRefusedWithoutWaitingForAWriter)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto pipe = zipFile ("pipe.zip");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    auto result = Result::done;
+
+    EXPECT_TRUE (endsWithoutHelp ([&] { result = store().importFrom (pipe).result; },
+                                  [&pipe] { quelmont::testing::wakeReaderOfPipe (pipe); }));
+
+    EXPECT_EQ (result, Result::unreadable);
+    EXPECT_EQ (snapshotOf (makerFolder()), before);
+    EXPECT_TRUE (scratchFolders().isEmpty());
+}
+
+TEST_F (LocalData, ExportLeavesOutPipesAndSaysWhy)
+{
+    fillMakerFolder (makerFolder());
+    const auto pipe = makerFolder().getChildFile ("Other Product/pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto package = zipFile ("backup.zip");
+    LocalDataStore::ExportOutcome outcome;
+
+    EXPECT_TRUE (endsWithoutHelp ([&] { outcome = store().exportTo (package); },
+                                  [&pipe] { quelmont::testing::wakeReaderOfPipe (pipe); }));
+
+    ASSERT_EQ (outcome.result, LocalDataStore::ExportResult::done);
+    ASSERT_EQ (outcome.leftOut.size(), 1u);
+    EXPECT_EQ (outcome.leftOut[0].path, "Other Product/pipe");
+    EXPECT_TRUE (outcome.leftOut[0].reason.contains ("not a regular file")) << outcome.leftOut[0].reason;
+
+    juce::ZipFile zip (package);
+    EXPECT_EQ (zip.getNumEntries(), 4);
+}
+
+namespace
+{
+    /** Counts the openings of each file in the given folders of the maker folder, by its
+        path in it; the lock file is left out. */
+    class OpenedFiles
+    {
+    public:
+        OpenedFiles (const juce::File& makerFolder, std::initializer_list<const char*> folders)
+            : watch (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+        {
+            // Closings are watched too, or the system would merge two openings in a row into one.
+            for (const auto* folder : folders)
+                names[::inotify_add_watch (watch, makerFolder.getChildFile (folder).getFullPathName().toRawUTF8(),
+                                           IN_OPEN | IN_CLOSE)] = folder;
+        }
+
+        ~OpenedFiles()      { ::close (watch); }
+
+        bool isValid() const    { return watch >= 0; }
+
+        std::map<std::string, int> read()
+        {
+            std::map<std::string, int> opened;
+            alignas (inotify_event) char events[65536];
+
+            for (ssize_t n; (n = ::read (watch, events, sizeof (events))) > 0;)
+            {
+                for (auto* p = events; p < events + n;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*> (p);
+
+                    if ((event->mask & (IN_OPEN | IN_ISDIR)) == IN_OPEN && event->len > 0)
+                        ++opened[names[event->wd] + event->name];
+
+                    p += sizeof (inotify_event) + event->len;
+                }
+            }
+
+            opened.erase (".lock");
+            return opened;
+        }
+
+    private:
+        int watch;
+        std::map<int, std::string> names;
+    };
+}
+
+TEST_F (LocalData, ExportOpensEachFileOnce)
+{
+    fillMakerFolder (makerFolder());
+    OpenedFiles files (makerFolder(), { "", "Other Product/" });
+    ASSERT_TRUE (files.isValid());
+
+    ASSERT_EQ (store().exportTo (zipFile ("backup.zip")).result, LocalDataStore::ExportResult::done);
+
+    EXPECT_EQ (files.read(), (std::map<std::string, int> { { "NVQ Quelmont.conf", 1 }, { "Other Product/presets.xml", 1 },
+                                                           { "cache.bin", 1 }, { "global.conf", 1 } }));
+}
+
+//==============================================================================
+// Another process of the user at work in the scratch folder while the import extracts.
+struct Planted
+{
+    const char* name;
+    /** What it does to the scratch folder once the extraction has begun. */
+    std::function<void (const juce::File& scratch, const juce::File& outside)> plant;
+    /** Whether it leaves something of its own at the scratch folder's name. */
+    bool takesTheName;
+};
+
+void PrintTo (const Planted& c, std::ostream* os)     { *os << c.name; }
+
+class PlantedDuringTheImport : public LocalData, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P (PlantedDuringTheImport, LeadsNowhereOutsideTheMakerFolder)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto outside = home.getChildFile ("outside");
+    writeFile (outside.getChildFile ("user.xml"), "the user's own");
+    const auto outsideBefore = snapshotOf (outside);
+    const FolderSnapshot content { { "global.conf", settingsText }, { "top.xml", "from the package" },
+                                   { "presets/user.xml", "from the package" } };
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText }, { "top.xml", "from the package" },
+                                                { "presets/user.xml", "from the package" } });
+    auto planted = false;
+
+    const auto outcome = store().importFrom (package, [&]
+    {
+        if (const auto scratch = scratchFolders(); ! planted && ! scratch.isEmpty())
+        {
+            GetParam().plant (appData.getChildFile (scratch[0]), outside);
+            planted = true;
+        }
+
+        return false;
+    });
+
+    ASSERT_TRUE (planted);
+    EXPECT_EQ (snapshotOf (outside), outsideBefore);
+    EXPECT_FALSE (makerFolder().isSymbolicLink());
+
+    if (outcome.result == Result::done)
+    {
+        EXPECT_EQ (withoutLock (snapshotOf (makerFolder())), content);
+    }
+    else
+    {
+        EXPECT_EQ (outcome.result, Result::writeFailed);
+        EXPECT_EQ (snapshotOf (makerFolder()), before);
+    }
+
+    if (! GetParam().takesTheName)
+    {
+        EXPECT_TRUE (scratchFolders().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, PlantedDuringTheImport, ::testing::Values (
+    Planted { "linkToAFolderOutside",
+              [] (const juce::File& scratch, const juce::File& outside)
+              {
+                  ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), scratch.getChildFile ("presets").getFullPathName().toRawUTF8()), 0);
+              }, false },
+    Planted { "linkToAFileOutside",
+              [] (const juce::File& scratch, const juce::File& outside)
+              {
+                  ASSERT_EQ (::symlink (outside.getChildFile ("user.xml").getFullPathName().toRawUTF8(),
+                                        scratch.getChildFile ("top.xml").getFullPathName().toRawUTF8()), 0);
+              }, false },
+    Planted { "hardLinkToAFileOutside",
+              [] (const juce::File& scratch, const juce::File& outside)
+              {
+                  ASSERT_EQ (::link (outside.getChildFile ("user.xml").getFullPathName().toRawUTF8(),
+                                     scratch.getChildFile ("top.xml").getFullPathName().toRawUTF8()), 0);
+              }, false },
+    Planted { "scratchFolderSwappedForALink",
+              [] (const juce::File& scratch, const juce::File& outside)
+              {
+                  ASSERT_TRUE (scratch.moveFileTo (outside.getSiblingFile ("moved scratch")));
+                  ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), scratch.getFullPathName().toRawUTF8()), 0);
+              }, true },
+    Planted { "scratchFolderSwappedForAnother",
+              [] (const juce::File& scratch, const juce::File& outside)
+              {
+                  ASSERT_TRUE (scratch.moveFileTo (outside.getSiblingFile ("moved scratch")));
+                  ASSERT_TRUE (scratch.createDirectory().wasOk());
+              }, true }),
+    [] (const ::testing::TestParamInfo<Planted>& c) { return std::string (c.param.name); });
+
+TEST_F (LocalData, ScratchFolderChangedUnderTheImportIsSaidSo)
+{
+    fillMakerFolder (makerFolder());
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText }, { "a.txt", "a" } });
+    auto moved = false;
+
+    const auto outcome = store().importFrom (package, [&]
+    {
+        if (const auto scratch = scratchFolders(); ! moved && ! scratch.isEmpty())
+            moved = appData.getChildFile (scratch[0]).moveFileTo (home.getChildFile ("moved"));
+
+        return false;
+    });
+
+    ASSERT_TRUE (moved);
+    EXPECT_EQ (outcome.result, Result::writeFailed);
+    EXPECT_TRUE (outcome.failedItem.contains ("/.config/Corvanel.temp.")) << outcome.failedItem;
+    EXPECT_EQ (outcome.reason, "another program changed it during the import");
+}
+
+//==============================================================================
+// Export and delete under the maker-folder lock.
+namespace
+{
+    /** Holds the maker-folder lock on a thread of its own until released or gone. */
+    class LockHolder
+    {
+    public:
+        explicit LockHolder (const juce::File& makerFolder)
+            : thread ([this, makerFolder]
+                      {
+                          const quelmont::params::MakerFolderLock lock (makerFolder);
+                          locked = lock.isLocked();
+                          holding.signal();
+                          released.wait (60000);
+                      },
+                      [this] { released.signal(); })
+        {
+        }
+
+        bool isHolding()        { return holding.wait (60000) && locked; }
+        void release()          { thread.join(); }
+
+    private:
+        juce::WaitableEvent holding, released;
+        std::atomic<bool> locked { false };
+        quelmont::testing::JoiningThread thread;
+    };
+}
+
+TEST_F (LocalData, ExportWaitsForTheLockAnotherProgramHolds)
+{
+    fillMakerFolder (makerFolder());
+    const auto package = zipFile ("backup.zip");
+    LockHolder other (makerFolder());
+    ASSERT_TRUE (other.isHolding());
+    OpenedFiles files (makerFolder(), { "", "Other Product/" });
+    ASSERT_TRUE (files.isValid());
+
+    int asked = 0;
+    EXPECT_EQ (store().exportTo (package, [&asked] { return ++asked > 5; }).result, LocalDataStore::ExportResult::stopped);
+    EXPECT_TRUE (files.read().empty());
+    EXPECT_FALSE (package.exists());
+
+    other.release();
+    EXPECT_EQ (store().exportTo (package).result, LocalDataStore::ExportResult::done);
+}
+
+TEST_F (LocalData, DeleteWaitsForTheLockAndLeavesTheLockFileInPlace)
+{
+    fillMakerFolder (makerFolder());
+    const auto before = snapshotOf (makerFolder());
+    const auto lockFile = makerFile (".lock");
+    const auto inode = lockFile.getFileIdentifier();
+
+    {
+        LockHolder other (makerFolder());
+        ASSERT_TRUE (other.isHolding());
+
+        int asked = 0;
+        const auto deleted = store().deleteAll ([&asked] { return ++asked > 5; });
+
+        EXPECT_FALSE (deleted.wasOk());
+        EXPECT_EQ (deleted.getErrorMessage(), "another program keeps the local data locked");
+        EXPECT_EQ (snapshotOf (makerFolder()), before);
+    }
+
+    ASSERT_TRUE (store().deleteAll().wasOk());
+
+    // Whoever waits for the lock meanwhile finds the same file there.
+    EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { ".lock", {} } }));
+    EXPECT_EQ (lockFile.getFileIdentifier(), inode);
+}
+
+//==============================================================================
+TEST_F (LocalData, ImportRemovesScratchFoldersAndCopiesThatNoImportHolds)
+{
+    fillMakerFolder (makerFolder());
+    const juce::String id ("0123456789abcdef0123456789abcde");
+    const auto scratch = [this, &id] (char last) { return appData.getChildFile ("Corvanel.temp." + id + last); };
+
+    // Left by imports whose host ended: before its lock was made, with its lock, and an older copy set aside.
+    writeFile (scratch ('0').getChildFile ("global.conf"), "left");
+    writeFile (scratch ('1').getChildFile ("global.conf"), "left");
+    writeFile (scratch ('1').getChildFile (".lock"), {});
+    writeFile (appData.getChildFile ("Corvanel.old." + id + "2").getChildFile ("older.txt"), "set aside");
+
+    // An import that runs, and names that are not an import's.
+    writeFile (scratch ('3').getChildFile (".lock"), {});
+    const quelmont::Descriptor running (::open (scratch ('3').getChildFile (".lock").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ (::flock (running.get(), LOCK_EX | LOCK_NB), 0);
+
+    const juce::StringArray others { "Corvanel.temp.not an id", "Corvanel.old." + id.toUpperCase() + "4", "Corvanel.older" };
+
+    for (const auto& name : others)
+        writeFile (appData.getChildFile (name).getChildFile ("kept.txt"), "kept");
+
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+
+    juce::StringArray left;
+
+    for (const auto& f : appData.findChildFiles (juce::File::findFilesAndDirectories, false))
+        left.add (f.getFileName());
+
+    left.sort (false);
+    auto expected = others;
+    expected.addArray ({ "Corvanel", "Corvanel.old", scratch ('3').getFileName() });
+    expected.sort (false);
+    EXPECT_EQ (left, expected);
 }

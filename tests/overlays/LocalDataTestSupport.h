@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -64,6 +68,28 @@ inline void fillMakerFolder (const juce::File& maker)
 
     ASSERT_TRUE (maker.getChildFile ("cache.bin").replaceWithData (binary.getData(), binary.getSize()));
     ASSERT_TRUE (maker.getChildFile (".lock").create().wasOk());
+}
+
+/** Whether someone holds the lock on the file: a fresh opening of it cannot take it. */
+inline bool isLockedByAnyone (const juce::File& lockFile)
+{
+    const auto fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    const auto held = ::flock (fd, LOCK_EX | LOCK_NB) != 0;
+    ::close (fd);
+    return held;
+}
+
+/** Lets a thread that waits in open() for a writer of the pipe go on, if one does. */
+inline void wakeReaderOfPipe (const juce::File& pipe)
+{
+    const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd >= 0)
+        ::close (fd);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "LocalDataTestSupport.h"
+#include "../common/JoiningThread.h"
 #include "../common/MessagePump.h"
 #include "../params/TemporaryHome.h"
 
@@ -6,6 +7,7 @@
 #include "overlays/FolderOpener.h"
 #include "overlays/SettingsOverlay.h"
 #include "overlays/UrlLauncher.h"
+#include "params/MakerFolderLock.h"
 #include "params/ProductParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -461,6 +463,7 @@ TEST_F (SettingsPage, ImportButtonShowsThatAnImportRunsAndTheDataButtonsWaitForI
     const auto package = home.getChildFile ("backup.zip");
     click (p.exportButton);
     dialogs->choose (package);
+    ASSERT_TRUE (quelmont::testing::pumpMessagesUntil ([&p] { return p.importButton.isEnabled(); }, 60000));
 
     click (p.importButton);
     dialogs->choose (package);
@@ -477,6 +480,38 @@ TEST_F (SettingsPage, ImportButtonShowsThatAnImportRunsAndTheDataButtonsWaitForI
     EXPECT_TRUE (p.exportButton.isEnabled());
     EXPECT_TRUE (p.deleteDataButton.isEnabled());
     EXPECT_EQ (dialogs->lastMessageTitle(), "Local data import complete");
+}
+
+TEST_F (SettingsPage, ExportButtonShowsThatAnExportRunsAndTheDataButtonsWaitForIt)
+{
+    quelmont::testing::fillMakerFolder (makerFolder());
+    auto& p = open();
+
+    // The export waits on its own thread while another program holds the lock.
+    juce::WaitableEvent holding, released;
+    const quelmont::testing::JoiningThread other ([&]
+    {
+        const quelmont::params::MakerFolderLock lock (makerFolder());
+        holding.signal();
+        released.wait (60000);
+    },
+    [&released] { released.signal(); });
+
+    ASSERT_TRUE (holding.wait (60000));
+    click (p.exportButton);
+    dialogs->choose (home.getChildFile ("backup.zip"));
+
+    EXPECT_EQ (p.exportButton.getButtonText(), "Exporting...");
+    EXPECT_FALSE (p.exportButton.isEnabled());
+    EXPECT_FALSE (p.importButton.isEnabled());
+    EXPECT_FALSE (p.deleteDataButton.isEnabled());
+    EXPECT_TRUE (p.viewDataButton.isEnabled());
+
+    released.signal();
+    ASSERT_TRUE (quelmont::testing::pumpMessagesUntil ([&p] { return p.exportButton.isEnabled(); }, 60000));
+    EXPECT_EQ (p.exportButton.getButtonText(), "Export Zip");
+    EXPECT_TRUE (p.importButton.isEnabled());
+    EXPECT_EQ (dialogs->lastMessageTitle(), "Local data export complete");
 }
 
 TEST_F (SettingsPage, UnwritableMakerFolderIsReportedAndShown)

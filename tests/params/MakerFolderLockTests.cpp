@@ -1,4 +1,5 @@
 #include "TemporaryHome.h"
+#include "../common/JoiningThread.h"
 
 #include "params/GlobalParamList.h"
 #include "params/MakerFolderLock.h"
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -127,24 +129,24 @@ INSTANTIATE_TEST_SUITE_P (Occupants, LockPlaceTaken, ::testing::Values (
 // lock; a writer that waited on the old file must end up holding the one now in place.
 TEST_F (FolderLock, WaiterLocksTheFileThatTookThePlaceOfTheOneItWaitedFor)
 {
-    std::atomic<bool> waiting { false }, heldFileAtPath { false }, gotIt { false };
-    juce::WaitableEvent checked;
-    std::thread waiter;
+    juce::WaitableEvent waiting;
+    std::atomic<bool> heldFileAtPath { false }, gotIt { false };
+
+    // Joined once the importer has let go; its own wait ends within the lock's timeout.
+    std::optional<quelmont::testing::JoiningThread> waiter;
 
     {
         const MakerFolderLock importer (makerFolder());
         ASSERT_TRUE (importer.isLocked());
 
-        waiter = std::thread ([&]
+        waiter.emplace ([&]
         {
-            const MakerFolderLock writer (makerFolder(), [&] { waiting = true; return false; });
+            const MakerFolderLock writer (makerFolder(), [&] { waiting.signal(); return false; });
             gotIt = writer.isLocked();
             heldFileAtPath = lockAtPathIsHeld();
-            checked.signal();
         });
 
-        while (! waiting)
-            juce::Thread::sleep (1);
+        ASSERT_TRUE (waiting.wait (60000));
 
         const auto swappedOut = home.getChildFile ("swapped out");
         ASSERT_TRUE (makerFolder().moveFileTo (swappedOut));
@@ -152,9 +154,7 @@ TEST_F (FolderLock, WaiterLocksTheFileThatTookThePlaceOfTheOneItWaitedFor)
         ASSERT_TRUE (lockFile().create().wasOk());
     }
 
-    checked.wait (-1);
-    waiter.join();
-
+    waiter->join();
     EXPECT_TRUE (gotIt.load());
     EXPECT_TRUE (heldFileAtPath.load());
 }
