@@ -68,9 +68,11 @@ namespace
     /** Nothing when libcurl cannot read the address, or finds another host in it
         than a simple reading does: libcurl is lenient ("https:///v" names host "v"),
         and a user part leaves the simple reading no host at all. */
+    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
+
     std::optional<CurlAddress> readAddress (const juce::String& address)
     {
-        const std::unique_ptr<CURLU, decltype (&curl_url_cleanup)> handle (curl_url(), curl_url_cleanup);
+        const UrlHandle handle (curl_url(), curl_url_cleanup);
 
         if (handle == nullptr || curl_url_set (handle.get(), CURLUPART_URL, address.toRawUTF8(), 0) != CURLUE_OK)
             return {};
@@ -108,6 +110,29 @@ namespace
     std::optional<CurlAddress> readAddress (const juce::URL& address)
     {
         return readAddress (address.toString (true));
+    }
+
+    /** The address libcurl makes of a redirect's `location` read against `base`, as
+        it does for a redirect it follows itself; empty when it cannot read them. */
+    juce::String resolve (const juce::String& base, const juce::String& location)
+    {
+        const UrlHandle handle (curl_url(), curl_url_cleanup);
+        char* text = nullptr;
+
+        if (handle == nullptr
+            || curl_url_set (handle.get(), CURLUPART_URL, base.toRawUTF8(), 0) != CURLUE_OK
+            || curl_url_set (handle.get(), CURLUPART_URL, location.toRawUTF8(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK
+            || curl_url_get (handle.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+            return {};
+
+        const auto whole = juce::String::fromUTF8 (text);
+        curl_free (text);
+        return whole;
+    }
+
+    bool isRedirect (long status)
+    {
+        return status >= 300 && status < 400;
     }
 
     bool mayFollow (const CurlAddress& original, const CurlAddress& target)
@@ -148,9 +173,9 @@ class AsyncUrl::Transfer
 public:
     struct Reply
     {
-        bool complete = false;      // ended well, or stopped on purpose at the byte limit
+        bool complete = false;      // ended well, or stopped on purpose at the byte limit or a redirect's header
         long status = 0;            // 0 without a response
-        juce::String redirect;      // the target of a redirect, as libcurl resolved it
+        juce::String redirect;      // the target of a redirect, resolved against its address
     };
 
     explicit Transfer (AsyncUrl& o) : owner (o)
@@ -177,7 +202,7 @@ public:
     Reply get (const CurlAddress& address)
     {
         body.clear();
-        full = false;
+        stopped = false;
 
         Reply reply;
 
@@ -190,12 +215,13 @@ public:
         curl_multi_remove_handle (multi.get(), easy.get());
 
         curl_easy_getinfo (easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
-        reply.complete = full || result == CURLE_OK;
+        reply.complete = stopped || result == CURLE_OK;
 
-        char* location = nullptr;
+        curl_header* location = nullptr;
 
-        if (curl_easy_getinfo (easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
-            reply.redirect = juce::String::fromUTF8 (location);
+        if (isRedirect (reply.status)
+            && curl_easy_header (easy.get(), "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
+            reply.redirect = resolve (address.text, juce::String::fromUTF8 (location->value));
 
         return reply;
     }
@@ -215,6 +241,8 @@ private:
         curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
         curl_easy_setopt (e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.c_str());        // copied by libcurl
+        curl_easy_setopt (e, CURLOPT_HEADERFUNCTION, endRedirect);
+        curl_easy_setopt (e, CURLOPT_HEADERDATA, this);
         curl_easy_setopt (e, CURLOPT_WRITEFUNCTION, keepBody);
         curl_easy_setopt (e, CURLOPT_WRITEDATA, this);
         curl_easy_setopt (e, CURLOPT_NOPROGRESS, 0L);
@@ -249,19 +277,36 @@ private:
         return CURLE_RECV_ERROR;
     }
 
+    /** A redirect's body is not the reply, whatever its length: its transfer ends
+        with the empty line that ends its header, status and target known. */
+    static size_t endRedirect (char* line, size_t size, size_t count, void* context)
+    {
+        auto& t = *static_cast<Transfer*> (context);
+        const auto bytes = size * count;
+        const auto isLastLine = bytes <= 2 && (bytes == 0 || line[0] == '\r' || line[0] == '\n');
+        long status = 0;
+
+        if (! isLastLine || curl_easy_getinfo (t.easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK
+            || ! isRedirect (status))
+            return bytes;
+
+        t.stopped = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+
     /** Keeps the first bytes; once it holds all it may, it ends the transfer. */
     static size_t keepBody (char* data, size_t size, size_t count, void* context)
     {
         auto& t = *static_cast<Transfer*> (context);
         const auto bytes = size * count;
-        const auto room = (size_t) t.owner.options.maxTextBytes - t.body.size();
+        const auto limit = (size_t) t.owner.options.maxTextBytes;
 
-        t.body.append (data, juce::jmin (bytes, room));
+        t.body.append (data, juce::jmin (bytes, limit - t.body.size()));
 
-        if (t.body.size() < (size_t) t.owner.options.maxTextBytes)
+        if (t.body.size() < limit)
             return bytes;
 
-        t.full = true;
+        t.stopped = true;
         return CURL_WRITEFUNC_ERROR;
     }
 
@@ -279,7 +324,7 @@ private:
     std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy { createEasyHandle(), curl_easy_cleanup };
     std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi { curl_multi_init(), curl_multi_cleanup };
     std::string body;
-    bool full = false;
+    bool stopped = false;           // ended on purpose by a callback
 };
 
 //==============================================================================
@@ -381,7 +426,7 @@ juce::String AsyncUrl::fetch()
         if (aborted || ! reply.complete)
             return {};
 
-        if (reply.status < 300 || reply.status >= 400)
+        if (! isRedirect (reply.status))
             return transfer.getText();
 
         // Too many redirects, or one that may not be followed, leave its status and no body.

@@ -19,7 +19,8 @@ namespace quelmont
     The transfer goes through libcurl. Only HTTPS addresses are fetched, and plain
     HTTP to the loopback address. Redirects, at most `maxRedirects` of them, are
     followed here one at a time, each target checked first: HTTPS anywhere, plain
-    HTTP only from a loopback HTTP address back to the loopback. A fetch gives up
+    HTTP only from a loopback HTTP address back to the loopback. A redirect's body is
+    not read: its transfer ends with its header. A fetch gives up
     after its time-out without a connection, or when its data come slower than
     100 bytes a second for that long; a reply counts only when its transfer ended
     well, so a cut reply is a failure. At most the first `maxTextBytes` bytes of the

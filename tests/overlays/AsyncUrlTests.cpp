@@ -82,15 +82,39 @@ namespace
     class Answers : public Fetching,
                     public ::testing::WithParamInterface<AnswerCase> {};
 
+    //==============================================================================
+    using Redirect = HttpAnswer (*) (std::string target);
+
+    HttpAnswer bareRedirect (std::string target)        { return HttpAnswer::redirect (std::move (target)); }
+    HttpAnswer redirectWithAWord (std::string target)   { return HttpAnswer::redirect (std::move (target), 302, "Moved"); }
+
+    /** With the page a web server sends along, longer than the bytes a reply keeps. */
+    HttpAnswer redirectWithAPage (std::string target)
+    {
+        const auto page = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n<title>302 Found</title>\n"
+                          "</head><body>\n<h1>Found</h1>\n<p>The document has moved <a href=\"" + target + "\">here</a>.</p>\n"
+                          "</body></html>\n";
+        return HttpAnswer::redirect (std::move (target), 302, page);
+    }
+
+    /** Announces a page and sends none of it. */
+    HttpAnswer redirectWhosePageNeverComes (std::string target)
+    {
+        auto answer = HttpAnswer::redirect (std::move (target));
+        answer.announcedLength = 154;
+        answer.silentAfterBody = true;
+        return answer;
+    }
+
     /** "/hop/n" sends on to "/hop/n+1" until `hops` redirects were made. */
-    std::function<HttpAnswer (const juce::String&)> redirects (int hops, const char* finalBody)
+    std::function<HttpAnswer (const juce::String&)> redirects (int hops, const char* finalBody, Redirect redirect = bareRedirect)
     {
         return [=] (const juce::String& target)
         {
             const auto n = target.startsWith ("/hop/") ? target.fromLastOccurrenceOf ("/", false, false).getIntValue() : 0;
 
             if (n < hops)
-                return HttpAnswer::redirect ("/hop/" + std::to_string (n + 1));
+                return redirect ("/hop/" + std::to_string (n + 1));
 
             return HttpAnswer::text (finalBody);
         };
@@ -123,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P (Server, Answers, ::testing::Values (
     AnswerCase { "upToAZeroByte",      [] (auto&) { return HttpAnswer::text (std::string ("2.0\0tail", 8)); }, "loaded:2.0" },
     AnswerCase { "fiveRedirects",      redirects (5, "1.8"),                                       "loaded:1.8" },
     AnswerCase { "sixRedirects",       redirects (6, "1.8"),                                       "failed:302" },
+    // A redirect's body is not the reply: not kept, not waited for, whatever its length.
+    AnswerCase { "redirectWithAWord",  redirects (1, "1.8", redirectWithAWord),                    "loaded:1.8" },
+    AnswerCase { "redirectWithAPage",  redirects (1, "1.8", redirectWithAPage),                    "loaded:1.8" },
+    AnswerCase { "redirectWhosePageNeverComes", redirects (1, "1.8", redirectWhosePageNeverComes), "loaded:1.8" },
+    AnswerCase { "fiveRedirectsWithPages", redirects (5, "1.8", redirectWithAPage),                "loaded:1.8" },
+    AnswerCase { "sixRedirectsWithPages",  redirects (6, "1.8", redirectWithAPage),                "failed:302" },
     AnswerCase { "redirectToAFile",    [] (auto&) { return HttpAnswer::redirect ("file:///etc/hostname"); }, "failed:302" },
     // Plain HTTP stays on the loopback: the redirect is refused before any connection.
     AnswerCase { "redirectToPlainHttpElsewhere", [] (auto&) { return HttpAnswer::redirect ("http://192.0.2.1/v"); }, "failed:302" },
