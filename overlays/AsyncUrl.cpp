@@ -13,13 +13,6 @@ namespace
     // in progress, which libcurl lets finish before it lets go of the transfer.
     constexpr int stopWaitMs = 4000;
 
-    // Slower data than this for the whole time-out ends a transfer as timed out.
-    constexpr long slowestBytesPerSecond = 100;
-
-    // The longest wait for the transfer's sockets; libcurl's own timers and a
-    // cancel end it sooner.
-    constexpr int longestPollMs = 1000;
-
     bool isLoopbackHost (const juce::String& host)
     {
         return host == "localhost" || host == "[::1]"
@@ -238,7 +231,7 @@ private:
         curl_easy_setopt (e, CURLOPT_NOSIGNAL, 1L);     // a plug-in's host owns the signals
         curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, 0L); // each target is checked first, by the fetcher
         curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) owner.options.timeoutMs);
-        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
+        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, (long) owner.options.slowestBytesPerSecond);
         curl_easy_setopt (e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.c_str());        // copied by libcurl
         curl_easy_setopt (e, CURLOPT_HEADERFUNCTION, endRedirect);
@@ -264,7 +257,7 @@ private:
             if (running == 0)
                 break;
 
-            if (curl_multi_poll (multi.get(), nullptr, 0, longestPollMs, nullptr) != CURLM_OK)
+            if (curl_multi_poll (multi.get(), nullptr, 0, owner.options.longestSocketWaitMs, nullptr) != CURLM_OK)
                 return CURLE_ABORTED_BY_CALLBACK;
         }
 

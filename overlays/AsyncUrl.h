@@ -20,12 +20,12 @@ namespace quelmont
     HTTP to the loopback address. Redirects, at most `maxRedirects` of them, are
     followed here one at a time, each target checked first: HTTPS anywhere, plain
     HTTP only from a loopback HTTP address back to the loopback. A redirect's body is
-    not read: its transfer ends with its header. A fetch gives up
-    after its time-out without a connection, or when its data come slower than
-    100 bytes a second for that long; a reply counts only when its transfer ended
-    well, so a cut reply is a failure. At most the first `maxTextBytes` bytes of the
-    body are kept (reaching them ends the transfer on purpose), which is why any
-    reply must be checked before it is shown or stored.
+    not read: its transfer ends with its header. A fetch gives up after its time-out
+    without a connection, or when its data come slower than `slowestBytesPerSecond`
+    for that long; a reply counts only when its transfer ended well, so a cut reply
+    is a failure. At most the first `maxTextBytes` bytes of the body are kept
+    (reaching them ends the transfer on purpose), which is why any reply must be
+    checked before it is shown or stored.
 */
 class AsyncUrl : private juce::Thread
 {
@@ -44,9 +44,11 @@ public:
 
     struct Options
     {
-        int timeoutMs = 10000;      // for the connection, and for data slower than 100 bytes/s
+        int timeoutMs = 10000;              // for the connection, and for slow data
+        int slowestBytesPerSecond = 100;    // 0: data may come as slowly as they like
         int maxTextBytes = 64;
         int maxRedirects = 5;
+        int longestSocketWaitMs = 1000;     // libcurl's own timers and a cancel end a wait sooner
     };
 
     AsyncUrl();

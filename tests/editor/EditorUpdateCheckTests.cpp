@@ -294,11 +294,16 @@ TEST_F (EditorFixture, ClosingTheEditorDuringAQueryReturnsAndNobodyHears)
 
 TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
 {
-    // One byte of five, then silence: only the editor's cancel ends the query.
-    versionAnswer = [] (const juce::String&) { return HttpAnswer::stall ("1", 5); };
+    // One byte of five, half a second after the header (when libcurl's own timers of
+    // the connection have run out), then silence: only the editor's cancel ends the
+    // query. No check for slow data (libcurl makes one every second) and no shorter
+    // wait for the sockets than the test's end the fetcher's wait either.
+    versionAnswer = [] (const juce::String&) { return HttpAnswer::trickle ("1", 500, 5); };
 
     auto query = versionQuery();
     query.fetch.timeoutMs = 60000;
+    query.fetch.slowestBytesPerSecond = 0;
+    query.fetch.longestSocketWaitMs = 60000;
     editor = std::make_unique<TestEditor> (*processor, frames, query);
     editor->startUpdateCheck();
 
@@ -306,6 +311,7 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
         runMessages (10);
 
     ASSERT_EQ (versionServer.getBodyBytesSent(), 1);
+    runMessages (20);       // the query takes the byte in and waits again
 
     editor.reset();
 

@@ -280,16 +280,22 @@ TEST_F (Fetching, DestroyingDuringAFetchCancelsItAndTellsNobody)
 
 TEST_F (Fetching, DestroyingDuringASlowReplyHangsUpAndTellsNobody)
 {
-    // One byte of 64, then silence: nothing from the server ends the fetch.
-    LocalHttpServer server ([] (auto&) { return HttpAnswer::stall ("9", 64); });
+    // One byte of 64, half a second after the header (when libcurl's own timers of the
+    // connection have run out), then silence: nothing from the server ends the fetch.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::trickle ("9", 500, 64); });
     Recorder r;
 
+    // Nor does anything else end the wait for the sockets but the cancel: no check for
+    // slow data (libcurl makes one every second), no shorter wait than the test's.
     AsyncUrl::Options patient;
     patient.timeoutMs = 60000;
+    patient.slowestBytesPerSecond = 0;
+    patient.longestSocketWaitMs = 60000;
     std::optional<AsyncUrl> url (std::in_place, patient);
     url->addListener (&r);
     url->startTextRequest (juce::URL (server.address ("/v")));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getBodyBytesSent() == 1; }, 10000));
+    pumpPendingMessages();      // the fetcher takes the byte in and waits again
 
     // The cancel ends the transfer itself: the connection is closed by this side, not
     // left open by a killed thread.
