@@ -2,17 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace quelmont
 {
 
 namespace
 {
-    // A cancel wakes the transfer at once; the wait leaves room for a name lookup
-    // in progress, which libcurl lets finish before it lets go of the transfer.
-    constexpr int stopWaitMs = 4000;
-
     bool isLoopbackHost (const juce::String& host)
     {
         return host == "localhost" || host == "[::1]"
@@ -158,9 +159,119 @@ namespace
 }
 
 //==============================================================================
-/** One libcurl transfer at a time on the fetcher's thread, through the multi
-    interface so a cancel from another thread can wake it at once. It follows no
-    redirect itself and speaks only the protocol of the address it is given. */
+/** One fetch, shared by the fetcher and its thread: all a thread that outlives its
+    fetcher touches. */
+class AsyncUrl::Request
+{
+public:
+    Request (const Options& o, const juce::String& a) : options (o), address (a) {}
+
+    const Options options;
+    const juce::String address;
+
+    //==== any thread ==========================================================
+    /** Ends a wait for the message-manager lock, and a transfer's wait for its
+        sockets, at once. */
+    void cancel();
+
+    bool isCancelled() const noexcept   { return cancelled; }
+    /** Its thread touches nothing of its fetcher any more and is about to end. */
+    bool hasEnded() const noexcept      { return ended; }
+
+    //==== its thread ==========================================================
+    /** False when cancelled before or while waiting for the lock. */
+    bool lockMessageThread()
+    {
+        // A cancel can also come between the check and the wait, or end the wait
+        // for no reason: it is looked at again each time.
+        while (! cancelled)
+        {
+            if (! messageLock.tryEnter())
+                continue;
+
+            if (! cancelled)
+                return true;
+
+            messageLock.exit();
+        }
+
+        return false;
+    }
+
+    void unlockMessageThread()          { messageLock.exit(); }
+    void setTransfer (Transfer* t)
+    {
+        const std::lock_guard<std::mutex> g (transferLock);
+        transfer = t;
+    }
+
+    void end() noexcept                 { ended = true; }
+
+private:
+    std::atomic<bool> cancelled { false }, ended { false };
+    juce::MessageManager::Lock messageLock;
+    std::mutex transferLock;            // guards `transfer` against a cancel
+    Transfer* transfer = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Request)
+};
+
+//==============================================================================
+/** The threads of fetches whose fetcher has gone while they ran. Each ends by itself
+    once its name lookup does; one still running when this code is unloaded (or the
+    process ends, which destroys this) is waited for then, so none runs on in code
+    that is gone. */
+class AsyncUrl::LetGoThreads
+{
+public:
+    static LetGoThreads& get()
+    {
+        static LetGoThreads threads;
+        return threads;
+    }
+
+    /** Takes a cancelled request's thread; those that have ended are joined. */
+    void adopt (std::thread thread, std::shared_ptr<const Request> request)
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        threads.push_back ({ std::move (thread), std::move (request) });
+
+        for (auto i = threads.begin(); i != threads.end();)
+        {
+            if (! i->request->hasEnded())
+            {
+                ++i;
+                continue;
+            }
+
+            i->thread.join();
+            i = threads.erase (i);
+        }
+    }
+
+    ~LetGoThreads()
+    {
+        for (auto& t : threads)
+            t.thread.join();
+    }
+
+private:
+    LetGoThreads() = default;
+
+    struct LetGo
+    {
+        std::thread thread;
+        std::shared_ptr<const Request> request;
+    };
+
+    std::mutex lock;
+    std::vector<LetGo> threads;
+};
+
+//==============================================================================
+/** One libcurl transfer at a time on the fetch thread, through the multi interface so
+    a cancel from another thread can wake it at once. It follows no redirect itself
+    and speaks only the protocol of the address it is given. */
 class AsyncUrl::Transfer
 {
 public:
@@ -171,19 +282,19 @@ public:
         juce::String redirect;      // the target of a redirect, resolved against its address
     };
 
-    explicit Transfer (AsyncUrl& o) : owner (o)
+    explicit Transfer (Request& r) : request (r)
     {
-        body.reserve ((size_t) owner.options.maxTextBytes);
+        body.reserve ((size_t) request.options.maxTextBytes);
 
         if (isReady())
             setCommonOptions();
 
-        owner.setActiveTransfer (this);
+        request.setTransfer (this);
     }
 
     ~Transfer()
     {
-        owner.setActiveTransfer (nullptr);
+        request.setTransfer (nullptr);
     }
 
     bool isReady() const noexcept     { return easy != nullptr && multi != nullptr; }
@@ -225,22 +336,20 @@ private:
     void setCommonOptions()
     {
         auto* e = easy.get();
-        const auto timeoutSeconds = (long) (owner.options.timeoutMs + 999) / 1000;
+        const auto& options = request.options;
+        const auto timeoutSeconds = (long) (options.timeoutMs + 999) / 1000;
         const auto userAgent = std::string ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
 
         curl_easy_setopt (e, CURLOPT_NOSIGNAL, 1L);     // a plug-in's host owns the signals
         curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, 0L); // each target is checked first, by the fetcher
-        curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) owner.options.timeoutMs);
-        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, (long) owner.options.slowestBytesPerSecond);
+        curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) options.timeoutMs);
+        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, (long) options.slowestBytesPerSecond);
         curl_easy_setopt (e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.c_str());        // copied by libcurl
         curl_easy_setopt (e, CURLOPT_HEADERFUNCTION, endRedirect);
         curl_easy_setopt (e, CURLOPT_HEADERDATA, this);
         curl_easy_setopt (e, CURLOPT_WRITEFUNCTION, keepBody);
         curl_easy_setopt (e, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt (e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt (e, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt (e, CURLOPT_XFERINFODATA, this);
     }
 
     /** The transfer's own result, CURLE_OK when it ended well; CURLE_ABORTED_BY_CALLBACK
@@ -251,13 +360,13 @@ private:
         {
             int running = 0;
 
-            if (owner.aborted || curl_multi_perform (multi.get(), &running) != CURLM_OK)
+            if (request.isCancelled() || curl_multi_perform (multi.get(), &running) != CURLM_OK)
                 return CURLE_ABORTED_BY_CALLBACK;
 
             if (running == 0)
                 break;
 
-            if (curl_multi_poll (multi.get(), nullptr, 0, owner.options.longestSocketWaitMs, nullptr) != CURLM_OK)
+            if (curl_multi_poll (multi.get(), nullptr, 0, request.options.longestSocketWaitMs, nullptr) != CURLM_OK)
                 return CURLE_ABORTED_BY_CALLBACK;
         }
 
@@ -292,7 +401,7 @@ private:
     {
         auto& t = *static_cast<Transfer*> (context);
         const auto bytes = size * count;
-        const auto limit = (size_t) t.owner.options.maxTextBytes;
+        const auto limit = (size_t) t.request.options.maxTextBytes;
 
         t.body.append (data, juce::jmin (bytes, limit - t.body.size()));
 
@@ -303,17 +412,7 @@ private:
         return CURL_WRITEFUNC_ERROR;
     }
 
-    static int onProgress (void* context, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
-    {
-        auto& owner = static_cast<Transfer*> (context)->owner;
-
-        if (uploadTotal > 0)
-            owner.notifyProgress ((float) uploaded / (float) uploadTotal);
-
-        return owner.aborted ? 1 : 0;
-    }
-
-    AsyncUrl& owner;
+    Request& request;
     std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy { createEasyHandle(), curl_easy_cleanup };
     std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi { curl_multi_init(), curl_multi_cleanup };
     std::string body;
@@ -321,27 +420,34 @@ private:
 };
 
 //==============================================================================
+void AsyncUrl::Request::cancel()
+{
+    cancelled = true;
+    messageLock.abort();
+
+    const std::lock_guard<std::mutex> g (transferLock);
+
+    if (transfer != nullptr)
+        transfer->wake();
+}
+
+//==============================================================================
 void AsyncUrl::Listener::textLoaded (AsyncUrl&, const juce::String&) {}
-void AsyncUrl::Listener::progress (AsyncUrl&, float) {}
 
 //==============================================================================
 AsyncUrl::AsyncUrl() : AsyncUrl (Options {}) {}
 
-AsyncUrl::AsyncUrl (Options o) : juce::Thread ("url"), options (o) {}
+AsyncUrl::AsyncUrl (Options o) : options (o) {}
 
 AsyncUrl::~AsyncUrl()
 {
-    aborted = true;
-    signalThreadShouldExit();   // also lets a wait for the message-manager lock give up
+    if (request == nullptr)
+        return;
 
-    {
-        const juce::ScopedLock sl (transferLock);
-
-        if (activeTransfer != nullptr)
-            activeTransfer->wake();
-    }
-
-    stopThread (stopWaitMs);
+    // The thread may be waiting for a name lookup, which nothing can cut short, and
+    // which libcurl waits for when it lets go of the transfer: it is let go instead.
+    request->cancel();
+    LetGoThreads::get().adopt (std::move (thread), std::move (request));
 }
 
 void AsyncUrl::addListener (Listener* l)
@@ -356,13 +462,33 @@ void AsyncUrl::removeListener (Listener* l)
 
 void AsyncUrl::startTextRequest (const juce::URL& address)
 {
-    if (isThreadRunning())
+    if (isFetching())
         return;
 
+    if (thread.joinable())
+        thread.join();      // the last fetch's, which has ended
+
+    // Made before any fetch thread starts, it outlives them all at unload.
+    LetGoThreads::get();
+
     status = -1;
-    aborted = false;
-    url.emplace (address);
-    startThread();
+    auto next = std::make_shared<Request> (options, address.toString (true));
+
+    try
+    {
+        thread = std::thread ([next, this] { run (*next, *this); });
+        request = std::move (next);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: no fetch, and nobody is told.
+        request.reset();
+    }
+}
+
+bool AsyncUrl::isFetching() const
+{
+    return request != nullptr && ! request->hasEnded();
 }
 
 bool AsyncUrl::isAllowedAddress (const juce::URL& address)
@@ -379,31 +505,34 @@ bool AsyncUrl::isAllowedRedirect (const juce::URL& original, const juce::URL& ta
 }
 
 //==============================================================================
-void AsyncUrl::run()
+void AsyncUrl::run (Request& request, AsyncUrl& owner)
 {
-    // `aborted` is left as it is: a cancel that came before the thread got here holds.
-    status = 0;
-    text = fetch();
+    juce::Thread::setCurrentThreadName ("url");
 
-    if (aborted || threadShouldExit())
-        return;
+    int status = 0;
+    const auto text = fetch (request, status);
 
-    const juce::MessageManagerLock mml (this);
+    // With the lock held the message thread waits, so the owner, destroyed there
+    // after its cancel, is still whole.
+    if (request.lockMessageThread())
+    {
+        owner.text = text;
+        owner.status = status;
+        owner.notifyListeners();
+        request.unlockMessageThread();
+    }
 
-    if (! mml.lockWasGained() || aborted)
-        return;
-
-    notifyListeners();
+    request.end();
 }
 
-juce::String AsyncUrl::fetch()
+juce::String AsyncUrl::fetch (Request& request, int& status)
 {
-    const auto original = readAddress (*url);
+    const auto original = readAddress (request.address);
 
     if (! original.has_value() || ! original->isAllowed())
         return {};
 
-    Transfer transfer (*this);
+    Transfer transfer (request);
 
     if (! transfer.isReady())
         return {};
@@ -416,7 +545,7 @@ juce::String AsyncUrl::fetch()
         status = (int) reply.status;
 
         // A cut reply is no reply: only the transfer's own result says it is whole.
-        if (aborted || ! reply.complete)
+        if (request.isCancelled() || ! reply.complete)
             return {};
 
         if (! isRedirect (reply.status))
@@ -425,7 +554,7 @@ juce::String AsyncUrl::fetch()
         // Too many redirects, or one that may not be followed, leave its status and no body.
         const auto target = readAddress (reply.redirect);
 
-        if (redirects == options.maxRedirects || ! target.has_value() || ! mayFollow (*original, *target))
+        if (redirects == request.options.maxRedirects || ! target.has_value() || ! mayFollow (*original, *target))
             return {};
 
         address = *target;
@@ -435,7 +564,7 @@ juce::String AsyncUrl::fetch()
 void AsyncUrl::notifyListeners()
 {
     const auto loaded = text.isNotEmpty() && status < 400;
-    const auto statusText = juce::String (status.load());
+    const auto statusText = juce::String (status);
 
     // From the last to the first; a listener may remove itself or an earlier one.
     for (int i = listeners.size(); --i >= 0;)
@@ -450,19 +579,6 @@ void AsyncUrl::notifyListeners()
         else
             listeners.getUnchecked (i)->loadFailed (*this, statusText);
     }
-}
-
-void AsyncUrl::notifyProgress (float fraction)
-{
-    for (int i = listeners.size(); --i >= 0;)
-        if (auto* l = listeners[juce::jmin (i, listeners.size() - 1)])
-            l->progress (*this, fraction);
-}
-
-void AsyncUrl::setActiveTransfer (Transfer* t)
-{
-    const juce::ScopedLock sl (transferLock);
-    activeTransfer = t;
 }
 
 } // namespace quelmont

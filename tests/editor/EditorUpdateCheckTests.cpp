@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "../common/HeldNameLookup.h"
+#include "../common/ProcessThreads.h"
+
 using namespace quelmont::testing;
 using quelmont::SettingsOverlay;
 namespace qp = quelmont::params;
@@ -320,6 +323,32 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
 
     EXPECT_EQ (versionServer.getConnectionsClosedByClient(), 1);
     EXPECT_EQ (versionServer.getBodyBytesSent(), 1);
+    EXPECT_EQ (setting ("last_update_check", "time"), "");
+}
+
+TEST_F (EditorFixture, ClosingTheEditorDuringASlowNameLookupReturnsAndNobodyHears)
+{
+    HeldNameLookup lookup;
+    auto query = versionQuery();
+    query.address = "https://" + juce::String (HeldNameLookup::host) + "/api/version.php";
+    query.fetch.timeoutMs = 60000;
+    editor = std::make_unique<TestEditor> (*processor, frames, query);
+    openSettingsPage (*editor, state());
+    editor->startUpdateCheck();
+    ASSERT_TRUE (lookup.waitForLookup (10000));
+
+    // Back while the lookup still waits: closing waited for nothing.
+    editor.reset();
+    EXPECT_TRUE (lookup.isWaiting());
+
+    // The query's thread (and libcurl's lookup thread, which takes its name) ends by
+    // itself once the lookup does, with nothing stored.
+    lookup.release();
+
+    for (int i = 0; i < 1000 && countThreadsNamed ("url") > 0; ++i)
+        runMessages (10);
+
+    EXPECT_EQ (countThreadsNamed ("url"), 0);
     EXPECT_EQ (setting ("last_update_check", "time"), "");
 }
 

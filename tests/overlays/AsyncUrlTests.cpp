@@ -1,5 +1,7 @@
+#include "../common/HeldNameLookup.h"
 #include "../common/LocalHttpServer.h"
 #include "../common/MessagePump.h"
+#include "../common/ProcessThreads.h"
 
 #include "overlays/AsyncUrl.h"
 
@@ -10,6 +12,8 @@
 #include <optional>
 
 using quelmont::AsyncUrl;
+using quelmont::testing::countThreadsNamed;
+using quelmont::testing::HeldNameLookup;
 using quelmont::testing::HttpAnswer;
 using quelmont::testing::LocalHttpServer;
 using quelmont::testing::pumpMessagesUntil;
@@ -118,6 +122,12 @@ namespace
 
             return HttpAnswer::text (finalBody);
         };
+    }
+
+    /** HTTPS, so allowed anywhere: the lookup comes first, and is held. */
+    juce::URL heldAddress()
+    {
+        return juce::URL ("https://" + juce::String (HeldNameLookup::host) + "/api/version.php");
     }
 }
 
@@ -304,6 +314,39 @@ TEST_F (Fetching, DestroyingDuringASlowReplyHangsUpAndTellsNobody)
     EXPECT_EQ (server.getBodyBytesSent(), 1);
     pumpPendingMessages();
     EXPECT_TRUE (r.calls.isEmpty());
+}
+
+TEST_F (Fetching, DestroyingDuringASlowNameLookupReturnsAtOnceAndTellsNobody)
+{
+    HeldNameLookup lookup;
+    Recorder r;
+
+    AsyncUrl::Options patient;
+    patient.timeoutMs = 60000;
+    std::optional<AsyncUrl> url (std::in_place, patient);
+    url->addListener (&r);
+    url->startTextRequest (heldAddress());
+    ASSERT_TRUE (lookup.waitForLookup (10000));
+
+    // Back while the lookup still waits: the destructor waited for nothing.
+    url.reset();
+    EXPECT_TRUE (lookup.isWaiting());
+
+    // Let go, not killed: the fetch thread (and libcurl's lookup thread, which takes
+    // its name) ends by itself once the lookup does, and tells nobody.
+    lookup.release();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("url") == 0; }, 10000));
+    pumpPendingMessages();
+    EXPECT_TRUE (r.calls.isEmpty());
+
+    // libcurl and the process carry on as before.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::text ("1.7.0"); });
+    AsyncUrl next (quick());
+    Recorder nextRecorder;
+    next.addListener (&nextRecorder);
+    next.startTextRequest (juce::URL (server.address ("/v")));
+    ASSERT_TRUE (settle (next, nextRecorder));
+    EXPECT_EQ (nextRecorder.calls, juce::StringArray { "loaded:1.7.0" });
 }
 
 TEST_F (Fetching, DestroyingRightAfterTheRequestTellsNobody)
