@@ -149,12 +149,18 @@ namespace
         return juce::String::fromUTF8 (body.data(), length);
     }
 
-    /** libcurl's process-wide set-up comes first, once; it is never undone, as
-        other code in the host may use libcurl too. */
-    CURL* createEasyHandle()
+    /** libcurl's process-wide set-up, once, on the message thread before any fetch
+        thread starts; it is never undone, as other code in the host may use libcurl
+        too. */
+    bool isCurlReady()
     {
         static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
-        return initialised == CURLE_OK ? curl_easy_init() : nullptr;
+        return initialised == CURLE_OK;
+    }
+
+    CURL* createEasyHandle()
+    {
+        return isCurlReady() ? curl_easy_init() : nullptr;
     }
 }
 
@@ -468,7 +474,10 @@ void AsyncUrl::startTextRequest (const juce::URL& address)
     if (thread.joinable())
         thread.join();      // the last fetch's, which has ended
 
-    // Made before any fetch thread starts, it outlives them all at unload.
+    // libcurl's set-up (and that of the libraries under it, which clean up when the
+    // process ends), then the keeper of let-go threads: made in this order before
+    // any fetch thread starts, they are undone in the other, the threads joined first.
+    isCurlReady();
     LetGoThreads::get();
 
     status = -1;
