@@ -1,8 +1,11 @@
 // How long closing an editor waits for its version query: the fetcher destroyed while
-// the server has sent the first byte of its reply and then falls silent. Reported as
-// real time per close.
+// the server has sent the first byte of its reply and then falls silent, and while
+// the name lookup of the server waits for a name server that does not answer.
+// Reported as real time per close.
 #include "overlays/AsyncUrl.h"
+#include "common/HeldNameLookup.h"
 #include "common/LocalHttpServer.h"
+#include "common/ProcessThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,13 @@ using namespace quelmont;
 
 namespace
 {
+    AsyncUrl::Options patient()
+    {
+        AsyncUrl::Options o;
+        o.timeoutMs = 60000;
+        return o;
+    }
+
     void cancelDuringASlowReply (benchmark::State& state)
     {
         testing::LocalHttpServer server ([] (auto&)
@@ -19,14 +29,11 @@ namespace
             return testing::HttpAnswer::stall ("9", 64);
         });
 
-        AsyncUrl::Options patient;
-        patient.timeoutMs = 60000;
-
         for (auto _ : state)
         {
             state.PauseTiming();
             const auto sent = server.getBodyBytesSent();
-            std::optional<AsyncUrl> url (std::in_place, patient);
+            std::optional<AsyncUrl> url (std::in_place, patient());
             url->startTextRequest (juce::URL (server.address ("/v")));
 
             while (server.getBodyBytesSent() == sent)
@@ -36,8 +43,40 @@ namespace
             url.reset();
         }
     }
+
+    void cancelDuringASlowNameLookup (benchmark::State& state)
+    {
+        const juce::URL address ("https://" + juce::String (testing::HeldNameLookup::host) + "/v");
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::optional<testing::HeldNameLookup> lookup (std::in_place);
+            std::optional<AsyncUrl> url (std::in_place, patient());
+            url->startTextRequest (address);
+
+            if (! lookup->waitForLookup (10000))
+            {
+                state.SkipWithError ("no lookup");
+                break;
+            }
+
+            state.ResumeTiming();
+            url.reset();
+            state.PauseTiming();
+
+            // The let-go thread ends once the lookup does, before the next round.
+            lookup.reset();
+
+            while (testing::countThreadsNamed ("url") > 0)
+                juce::Thread::sleep (1);
+
+            state.ResumeTiming();
+        }
+    }
 }
 
 BENCHMARK (cancelDuringASlowReply)->Unit (benchmark::kMillisecond)->Iterations (20)->UseRealTime();
+BENCHMARK (cancelDuringASlowNameLookup)->Unit (benchmark::kMillisecond)->Iterations (20)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -2,24 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace quelmont
 {
 
 namespace
 {
-    // A cancel wakes the transfer at once; the wait leaves room for a name lookup
-    // in progress, which libcurl lets finish before it lets go of the transfer.
-    constexpr int stopWaitMs = 4000;
-
-    // Slower data than this for the whole time-out ends a transfer as timed out.
-    constexpr long slowestBytesPerSecond = 100;
-
-    // The longest wait for the transfer's sockets; libcurl's own timers and a
-    // cancel end it sooner.
-    constexpr int longestPollMs = 1000;
-
     bool isLoopbackHost (const juce::String& host)
     {
         return host == "localhost" || host == "[::1]"
@@ -68,9 +62,11 @@ namespace
     /** Nothing when libcurl cannot read the address, or finds another host in it
         than a simple reading does: libcurl is lenient ("https:///v" names host "v"),
         and a user part leaves the simple reading no host at all. */
+    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
+
     std::optional<CurlAddress> readAddress (const juce::String& address)
     {
-        const std::unique_ptr<CURLU, decltype (&curl_url_cleanup)> handle (curl_url(), curl_url_cleanup);
+        const UrlHandle handle (curl_url(), curl_url_cleanup);
 
         if (handle == nullptr || curl_url_set (handle.get(), CURLUPART_URL, address.toRawUTF8(), 0) != CURLUE_OK)
             return {};
@@ -110,6 +106,29 @@ namespace
         return readAddress (address.toString (true));
     }
 
+    /** The address libcurl makes of a redirect's `location` read against `base`, as
+        it does for a redirect it follows itself; empty when it cannot read them. */
+    juce::String resolve (const juce::String& base, const juce::String& location)
+    {
+        const UrlHandle handle (curl_url(), curl_url_cleanup);
+        char* text = nullptr;
+
+        if (handle == nullptr
+            || curl_url_set (handle.get(), CURLUPART_URL, base.toRawUTF8(), 0) != CURLUE_OK
+            || curl_url_set (handle.get(), CURLUPART_URL, location.toRawUTF8(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK
+            || curl_url_get (handle.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+            return {};
+
+        const auto whole = juce::String::fromUTF8 (text);
+        curl_free (text);
+        return whole;
+    }
+
+    bool isRedirect (long status)
+    {
+        return status >= 300 && status < 400;
+    }
+
     bool mayFollow (const CurlAddress& original, const CurlAddress& target)
     {
         if (! target.isAllowed())
@@ -130,42 +149,158 @@ namespace
         return juce::String::fromUTF8 (body.data(), length);
     }
 
-    /** libcurl's process-wide set-up comes first, once; it is never undone, as
-        other code in the host may use libcurl too. */
-    CURL* createEasyHandle()
+    /** libcurl's process-wide set-up, once, on the message thread before any fetch
+        thread starts; it is never undone, as other code in the host may use libcurl
+        too. */
+    bool isCurlReady()
     {
         static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
-        return initialised == CURLE_OK ? curl_easy_init() : nullptr;
+        return initialised == CURLE_OK;
+    }
+
+    CURL* createEasyHandle()
+    {
+        return isCurlReady() ? curl_easy_init() : nullptr;
     }
 }
 
 //==============================================================================
-/** One libcurl transfer at a time on the fetcher's thread, through the multi
-    interface so a cancel from another thread can wake it at once. It follows no
-    redirect itself and speaks only the protocol of the address it is given. */
+/** One fetch, shared by the fetcher and its thread: all a thread that outlives its
+    fetcher touches. */
+class AsyncUrl::Request
+{
+public:
+    Request (const Options& o, const juce::String& a) : options (o), address (a) {}
+
+    const Options options;
+    const juce::String address;
+
+    //==== any thread ==========================================================
+    /** Ends a wait for the message-manager lock, and a transfer's wait for its
+        sockets, at once. */
+    void cancel();
+
+    bool isCancelled() const noexcept   { return cancelled; }
+    /** Its thread touches nothing of its fetcher any more and is about to end. */
+    bool hasEnded() const noexcept      { return ended; }
+
+    //==== its thread ==========================================================
+    /** False when cancelled before or while waiting for the lock. */
+    bool lockMessageThread()
+    {
+        // A cancel can also come between the check and the wait, or end the wait
+        // for no reason: it is looked at again each time.
+        while (! cancelled)
+        {
+            if (! messageLock.tryEnter())
+                continue;
+
+            if (! cancelled)
+                return true;
+
+            messageLock.exit();
+        }
+
+        return false;
+    }
+
+    void unlockMessageThread()          { messageLock.exit(); }
+    void setTransfer (Transfer* t)
+    {
+        const std::lock_guard<std::mutex> g (transferLock);
+        transfer = t;
+    }
+
+    void end() noexcept                 { ended = true; }
+
+private:
+    std::atomic<bool> cancelled { false }, ended { false };
+    juce::MessageManager::Lock messageLock;
+    std::mutex transferLock;            // guards `transfer` against a cancel
+    Transfer* transfer = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Request)
+};
+
+//==============================================================================
+/** The threads of fetches whose fetcher has gone while they ran. Each ends by itself
+    once its name lookup does; one still running when this code is unloaded (or the
+    process ends, which destroys this) is waited for then, so none runs on in code
+    that is gone. */
+class AsyncUrl::LetGoThreads
+{
+public:
+    static LetGoThreads& get()
+    {
+        static LetGoThreads threads;
+        return threads;
+    }
+
+    /** Takes a cancelled request's thread; those that have ended are joined. */
+    void adopt (std::thread thread, std::shared_ptr<const Request> request)
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        threads.push_back ({ std::move (thread), std::move (request) });
+
+        for (auto i = threads.begin(); i != threads.end();)
+        {
+            if (! i->request->hasEnded())
+            {
+                ++i;
+                continue;
+            }
+
+            i->thread.join();
+            i = threads.erase (i);
+        }
+    }
+
+    ~LetGoThreads()
+    {
+        for (auto& t : threads)
+            t.thread.join();
+    }
+
+private:
+    LetGoThreads() = default;
+
+    struct LetGo
+    {
+        std::thread thread;
+        std::shared_ptr<const Request> request;
+    };
+
+    std::mutex lock;
+    std::vector<LetGo> threads;
+};
+
+//==============================================================================
+/** One libcurl transfer at a time on the fetch thread, through the multi interface so
+    a cancel from another thread can wake it at once. It follows no redirect itself
+    and speaks only the protocol of the address it is given. */
 class AsyncUrl::Transfer
 {
 public:
     struct Reply
     {
-        bool complete = false;      // ended well, or stopped on purpose at the byte limit
+        bool complete = false;      // ended well, or stopped on purpose at the byte limit or a redirect's header
         long status = 0;            // 0 without a response
-        juce::String redirect;      // the target of a redirect, as libcurl resolved it
+        juce::String redirect;      // the target of a redirect, resolved against its address
     };
 
-    explicit Transfer (AsyncUrl& o) : owner (o)
+    explicit Transfer (Request& r) : request (r)
     {
-        body.reserve ((size_t) owner.options.maxTextBytes);
+        body.reserve ((size_t) request.options.maxTextBytes);
 
         if (isReady())
             setCommonOptions();
 
-        owner.setActiveTransfer (this);
+        request.setTransfer (this);
     }
 
     ~Transfer()
     {
-        owner.setActiveTransfer (nullptr);
+        request.setTransfer (nullptr);
     }
 
     bool isReady() const noexcept     { return easy != nullptr && multi != nullptr; }
@@ -177,7 +312,7 @@ public:
     Reply get (const CurlAddress& address)
     {
         body.clear();
-        full = false;
+        stopped = false;
 
         Reply reply;
 
@@ -190,12 +325,13 @@ public:
         curl_multi_remove_handle (multi.get(), easy.get());
 
         curl_easy_getinfo (easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
-        reply.complete = full || result == CURLE_OK;
+        reply.complete = stopped || result == CURLE_OK;
 
-        char* location = nullptr;
+        curl_header* location = nullptr;
 
-        if (curl_easy_getinfo (easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
-            reply.redirect = juce::String::fromUTF8 (location);
+        if (isRedirect (reply.status)
+            && curl_easy_header (easy.get(), "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
+            reply.redirect = resolve (address.text, juce::String::fromUTF8 (location->value));
 
         return reply;
     }
@@ -206,20 +342,20 @@ private:
     void setCommonOptions()
     {
         auto* e = easy.get();
-        const auto timeoutSeconds = (long) (owner.options.timeoutMs + 999) / 1000;
+        const auto& options = request.options;
+        const auto timeoutSeconds = (long) (options.timeoutMs + 999) / 1000;
         const auto userAgent = std::string ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
 
         curl_easy_setopt (e, CURLOPT_NOSIGNAL, 1L);     // a plug-in's host owns the signals
         curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, 0L); // each target is checked first, by the fetcher
-        curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) owner.options.timeoutMs);
-        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
+        curl_easy_setopt (e, CURLOPT_CONNECTTIMEOUT_MS, (long) options.timeoutMs);
+        curl_easy_setopt (e, CURLOPT_LOW_SPEED_LIMIT, (long) options.slowestBytesPerSecond);
         curl_easy_setopt (e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.c_str());        // copied by libcurl
+        curl_easy_setopt (e, CURLOPT_HEADERFUNCTION, endRedirect);
+        curl_easy_setopt (e, CURLOPT_HEADERDATA, this);
         curl_easy_setopt (e, CURLOPT_WRITEFUNCTION, keepBody);
         curl_easy_setopt (e, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt (e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt (e, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt (e, CURLOPT_XFERINFODATA, this);
     }
 
     /** The transfer's own result, CURLE_OK when it ended well; CURLE_ABORTED_BY_CALLBACK
@@ -230,13 +366,13 @@ private:
         {
             int running = 0;
 
-            if (owner.aborted || curl_multi_perform (multi.get(), &running) != CURLM_OK)
+            if (request.isCancelled() || curl_multi_perform (multi.get(), &running) != CURLM_OK)
                 return CURLE_ABORTED_BY_CALLBACK;
 
             if (running == 0)
                 break;
 
-            if (curl_multi_poll (multi.get(), nullptr, 0, longestPollMs, nullptr) != CURLM_OK)
+            if (curl_multi_poll (multi.get(), nullptr, 0, request.options.longestSocketWaitMs, nullptr) != CURLM_OK)
                 return CURLE_ABORTED_BY_CALLBACK;
         }
 
@@ -249,61 +385,75 @@ private:
         return CURLE_RECV_ERROR;
     }
 
+    /** A redirect's body is not the reply, whatever its length: its transfer ends
+        with the empty line that ends its header, status and target known. */
+    static size_t endRedirect (char* line, size_t size, size_t count, void* context)
+    {
+        auto& t = *static_cast<Transfer*> (context);
+        const auto bytes = size * count;
+        const auto isLastLine = bytes <= 2 && (bytes == 0 || line[0] == '\r' || line[0] == '\n');
+        long status = 0;
+
+        if (! isLastLine || curl_easy_getinfo (t.easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK
+            || ! isRedirect (status))
+            return bytes;
+
+        t.stopped = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+
     /** Keeps the first bytes; once it holds all it may, it ends the transfer. */
     static size_t keepBody (char* data, size_t size, size_t count, void* context)
     {
         auto& t = *static_cast<Transfer*> (context);
         const auto bytes = size * count;
-        const auto room = (size_t) t.owner.options.maxTextBytes - t.body.size();
+        const auto limit = (size_t) t.request.options.maxTextBytes;
 
-        t.body.append (data, juce::jmin (bytes, room));
+        t.body.append (data, juce::jmin (bytes, limit - t.body.size()));
 
-        if (t.body.size() < (size_t) t.owner.options.maxTextBytes)
+        if (t.body.size() < limit)
             return bytes;
 
-        t.full = true;
+        t.stopped = true;
         return CURL_WRITEFUNC_ERROR;
     }
 
-    static int onProgress (void* context, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
-    {
-        auto& owner = static_cast<Transfer*> (context)->owner;
-
-        if (uploadTotal > 0)
-            owner.notifyProgress ((float) uploaded / (float) uploadTotal);
-
-        return owner.aborted ? 1 : 0;
-    }
-
-    AsyncUrl& owner;
+    Request& request;
     std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy { createEasyHandle(), curl_easy_cleanup };
     std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi { curl_multi_init(), curl_multi_cleanup };
     std::string body;
-    bool full = false;
+    bool stopped = false;           // ended on purpose by a callback
 };
 
 //==============================================================================
+void AsyncUrl::Request::cancel()
+{
+    cancelled = true;
+    messageLock.abort();
+
+    const std::lock_guard<std::mutex> g (transferLock);
+
+    if (transfer != nullptr)
+        transfer->wake();
+}
+
+//==============================================================================
 void AsyncUrl::Listener::textLoaded (AsyncUrl&, const juce::String&) {}
-void AsyncUrl::Listener::progress (AsyncUrl&, float) {}
 
 //==============================================================================
 AsyncUrl::AsyncUrl() : AsyncUrl (Options {}) {}
 
-AsyncUrl::AsyncUrl (Options o) : juce::Thread ("url"), options (o) {}
+AsyncUrl::AsyncUrl (Options o) : options (o) {}
 
 AsyncUrl::~AsyncUrl()
 {
-    aborted = true;
-    signalThreadShouldExit();   // also lets a wait for the message-manager lock give up
+    if (request == nullptr)
+        return;
 
-    {
-        const juce::ScopedLock sl (transferLock);
-
-        if (activeTransfer != nullptr)
-            activeTransfer->wake();
-    }
-
-    stopThread (stopWaitMs);
+    // The thread may be waiting for a name lookup, which nothing can cut short, and
+    // which libcurl waits for when it lets go of the transfer: it is let go instead.
+    request->cancel();
+    LetGoThreads::get().adopt (std::move (thread), std::move (request));
 }
 
 void AsyncUrl::addListener (Listener* l)
@@ -318,13 +468,36 @@ void AsyncUrl::removeListener (Listener* l)
 
 void AsyncUrl::startTextRequest (const juce::URL& address)
 {
-    if (isThreadRunning())
+    if (isFetching())
         return;
 
+    if (thread.joinable())
+        thread.join();      // the last fetch's, which has ended
+
+    // libcurl's set-up (and that of the libraries under it, which clean up when the
+    // process ends), then the keeper of let-go threads: made in this order before
+    // any fetch thread starts, they are undone in the other, the threads joined first.
+    isCurlReady();
+    LetGoThreads::get();
+
     status = -1;
-    aborted = false;
-    url.emplace (address);
-    startThread();
+    auto next = std::make_shared<Request> (options, address.toString (true));
+
+    try
+    {
+        thread = std::thread ([next, this] { run (*next, *this); });
+        request = std::move (next);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: no fetch, and nobody is told.
+        request.reset();
+    }
+}
+
+bool AsyncUrl::isFetching() const
+{
+    return request != nullptr && ! request->hasEnded();
 }
 
 bool AsyncUrl::isAllowedAddress (const juce::URL& address)
@@ -341,31 +514,34 @@ bool AsyncUrl::isAllowedRedirect (const juce::URL& original, const juce::URL& ta
 }
 
 //==============================================================================
-void AsyncUrl::run()
+void AsyncUrl::run (Request& request, AsyncUrl& owner)
 {
-    // `aborted` is left as it is: a cancel that came before the thread got here holds.
-    status = 0;
-    text = fetch();
+    juce::Thread::setCurrentThreadName ("url");
 
-    if (aborted || threadShouldExit())
-        return;
+    int status = 0;
+    const auto text = fetch (request, status);
 
-    const juce::MessageManagerLock mml (this);
+    // With the lock held the message thread waits, so the owner, destroyed there
+    // after its cancel, is still whole.
+    if (request.lockMessageThread())
+    {
+        owner.text = text;
+        owner.status = status;
+        owner.notifyListeners();
+        request.unlockMessageThread();
+    }
 
-    if (! mml.lockWasGained() || aborted)
-        return;
-
-    notifyListeners();
+    request.end();
 }
 
-juce::String AsyncUrl::fetch()
+juce::String AsyncUrl::fetch (Request& request, int& status)
 {
-    const auto original = readAddress (*url);
+    const auto original = readAddress (request.address);
 
     if (! original.has_value() || ! original->isAllowed())
         return {};
 
-    Transfer transfer (*this);
+    Transfer transfer (request);
 
     if (! transfer.isReady())
         return {};
@@ -378,16 +554,16 @@ juce::String AsyncUrl::fetch()
         status = (int) reply.status;
 
         // A cut reply is no reply: only the transfer's own result says it is whole.
-        if (aborted || ! reply.complete)
+        if (request.isCancelled() || ! reply.complete)
             return {};
 
-        if (reply.status < 300 || reply.status >= 400)
+        if (! isRedirect (reply.status))
             return transfer.getText();
 
         // Too many redirects, or one that may not be followed, leave its status and no body.
         const auto target = readAddress (reply.redirect);
 
-        if (redirects == options.maxRedirects || ! target.has_value() || ! mayFollow (*original, *target))
+        if (redirects == request.options.maxRedirects || ! target.has_value() || ! mayFollow (*original, *target))
             return {};
 
         address = *target;
@@ -397,7 +573,7 @@ juce::String AsyncUrl::fetch()
 void AsyncUrl::notifyListeners()
 {
     const auto loaded = text.isNotEmpty() && status < 400;
-    const auto statusText = juce::String (status.load());
+    const auto statusText = juce::String (status);
 
     // From the last to the first; a listener may remove itself or an earlier one.
     for (int i = listeners.size(); --i >= 0;)
@@ -412,19 +588,6 @@ void AsyncUrl::notifyListeners()
         else
             listeners.getUnchecked (i)->loadFailed (*this, statusText);
     }
-}
-
-void AsyncUrl::notifyProgress (float fraction)
-{
-    for (int i = listeners.size(); --i >= 0;)
-        if (auto* l = listeners[juce::jmin (i, listeners.size() - 1)])
-            l->progress (*this, fraction);
-}
-
-void AsyncUrl::setActiveTransfer (Transfer* t)
-{
-    const juce::ScopedLock sl (transferLock);
-    activeTransfer = t;
 }
 
 } // namespace quelmont

@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include <optional>
+#include <memory>
+#include <thread>
 
 namespace quelmont
 {
@@ -13,20 +14,26 @@ namespace quelmont
     Fetches one URL as text on a thread of its own ("url") and tells its listeners
     the outcome on that thread while it holds the message-manager lock, so they may
     touch components directly. One fetch at a time: a request while one runs is
-    dropped. Destroying it cancels the fetch in progress at once; a cancelled fetch
-    tells nobody anything.
+    dropped. Made, used and destroyed on the message thread.
+
+    Destroying it returns at once, whatever the fetch is doing, and a cancelled fetch
+    tells nobody anything. A transfer is woken and ends at once; a name lookup cannot
+    be cut short, so a fetch thread waiting for one is let go: it touches nothing of
+    the fetcher any more and ends by itself when the lookup does. Such a thread still
+    running when this code is unloaded, or the process ends, is waited for then.
 
     The transfer goes through libcurl. Only HTTPS addresses are fetched, and plain
     HTTP to the loopback address. Redirects, at most `maxRedirects` of them, are
     followed here one at a time, each target checked first: HTTPS anywhere, plain
-    HTTP only from a loopback HTTP address back to the loopback. A fetch gives up
-    after its time-out without a connection, or when its data come slower than
-    100 bytes a second for that long; a reply counts only when its transfer ended
-    well, so a cut reply is a failure. At most the first `maxTextBytes` bytes of the
-    body are kept (reaching them ends the transfer on purpose), which is why any
-    reply must be checked before it is shown or stored.
+    HTTP only from a loopback HTTP address back to the loopback. A redirect's body is
+    not read: its transfer ends with its header. A fetch gives up after its time-out
+    without a connection, or when its data come slower than `slowestBytesPerSecond`
+    for that long; a reply counts only when its transfer ended well, so a cut reply
+    is a failure. At most the first `maxTextBytes` bytes of the body are kept
+    (reaching them ends the transfer on purpose), which is why any reply must be
+    checked before it is shown or stored.
 */
-class AsyncUrl : private juce::Thread
+class AsyncUrl
 {
 public:
     class Listener
@@ -37,21 +44,21 @@ public:
         virtual void textLoaded (AsyncUrl&, const juce::String& text);
         /** A fetch failed; `status` is the decimal HTTP status, "0" without a response. */
         virtual void loadFailed (AsyncUrl&, const juce::String& status) = 0;
-        /** Upload progress of a request, 0 to 1. */
-        virtual void progress (AsyncUrl&, float fraction);
     };
 
     struct Options
     {
-        int timeoutMs = 10000;      // for the connection, and for data slower than 100 bytes/s
+        int timeoutMs = 10000;              // for the connection, and for slow data
+        int slowestBytesPerSecond = 100;    // 0: data may come as slowly as they like
         int maxTextBytes = 64;
         int maxRedirects = 5;
+        int longestSocketWaitMs = 1000;     // libcurl's own timers and a cancel end a wait sooner
     };
 
     AsyncUrl();
     explicit AsyncUrl (Options);
-    /** Cancels the fetch in progress and waits for the thread, a bounded time. */
-    ~AsyncUrl() override;
+    /** Cancels the fetch in progress and returns at once. */
+    ~AsyncUrl();
 
     //==== message thread =======================================================
     void addListener (Listener*);
@@ -59,7 +66,7 @@ public:
 
     /** Starts fetching the URL unless a fetch is running. */
     void startTextRequest (const juce::URL&);
-    bool isFetching() const             { return isThreadRunning(); }
+    bool isFetching() const;
 
     /** True for HTTPS, and for HTTP to 127.0.0.1, ::1 or "localhost"; never with a
         user part. Read by libcurl's own parser, the one the transfer uses. */
@@ -74,26 +81,24 @@ public:
 
 private:
     class Transfer;
+    class Request;
+    class LetGoThreads;
 
-    void run() override;
+    /** The fetch thread: `owner` is touched only under the message-manager lock and
+        while the request is not cancelled, which its destructor does first. */
+    static void run (Request&, AsyncUrl& owner);
     /** The body's first bytes of a transfer that ended well after every allowed
         redirect, or nothing; sets `status`. */
-    juce::String fetch();
+    static juce::String fetch (Request&, int& status);
     void notifyListeners();
-    void notifyProgress (float fraction);
-    void setActiveTransfer (Transfer*);
 
     const Options options;
     juce::Array<Listener*> listeners;
-    // Re-created for each request: JUCE's URL assignment copies an empty post-data
-    // block from a null pointer.
-    std::optional<juce::URL> url;
     juce::String text;
-    std::atomic<int> status { 0 };
-    std::atomic<bool> aborted { false };
+    int status = 0;
 
-    juce::CriticalSection transferLock;         // guards activeTransfer against a cancel
-    Transfer* activeTransfer = nullptr;
+    std::shared_ptr<Request> request;       // the current or last one
+    std::thread thread;                     // the current or last one's
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncUrl)
 };

@@ -27,7 +27,11 @@ struct HttpAnswer
     bool silentAfterBody = false;           // keeps the connection open after the body
 
     static HttpAnswer text (std::string b, int s = 200)         { return { s, std::move (b), {}, false, 0, {}, false }; }
-    static HttpAnswer redirect (std::string to, int s = 302)    { return { s, {}, std::move (to), false, 0, {}, false }; }
+    static HttpAnswer redirect (std::string to, int s = 302, std::string b = {})
+    {
+        return { s, std::move (b), std::move (to), false, 0, {}, false };
+    }
+
     static HttpAnswer silence()                                 { return { 0, {}, {}, true, 0, {}, false }; }
 
     /** The body one byte at a time, `intervalMs` apart, under an announced length;

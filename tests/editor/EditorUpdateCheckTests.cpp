@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "../common/HeldNameLookup.h"
+#include "../common/ProcessThreads.h"
+
 using namespace quelmont::testing;
 using quelmont::SettingsOverlay;
 namespace qp = quelmont::params;
@@ -294,11 +297,16 @@ TEST_F (EditorFixture, ClosingTheEditorDuringAQueryReturnsAndNobodyHears)
 
 TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
 {
-    // One byte of five, then silence: only the editor's cancel ends the query.
-    versionAnswer = [] (const juce::String&) { return HttpAnswer::stall ("1", 5); };
+    // One byte of five, half a second after the header (when libcurl's own timers of
+    // the connection have run out), then silence: only the editor's cancel ends the
+    // query. No check for slow data (libcurl makes one every second) and no shorter
+    // wait for the sockets than the test's end the fetcher's wait either.
+    versionAnswer = [] (const juce::String&) { return HttpAnswer::trickle ("1", 500, 5); };
 
     auto query = versionQuery();
     query.fetch.timeoutMs = 60000;
+    query.fetch.slowestBytesPerSecond = 0;
+    query.fetch.longestSocketWaitMs = 60000;
     editor = std::make_unique<TestEditor> (*processor, frames, query);
     editor->startUpdateCheck();
 
@@ -306,6 +314,7 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
         runMessages (10);
 
     ASSERT_EQ (versionServer.getBodyBytesSent(), 1);
+    runMessages (20);       // the query takes the byte in and waits again
 
     editor.reset();
 
@@ -314,6 +323,32 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowReplyHangsUp)
 
     EXPECT_EQ (versionServer.getConnectionsClosedByClient(), 1);
     EXPECT_EQ (versionServer.getBodyBytesSent(), 1);
+    EXPECT_EQ (setting ("last_update_check", "time"), "");
+}
+
+TEST_F (EditorFixture, ClosingTheEditorDuringASlowNameLookupReturnsAndNobodyHears)
+{
+    HeldNameLookup lookup;
+    auto query = versionQuery();
+    query.address = "https://" + juce::String (HeldNameLookup::host) + "/api/version.php";
+    query.fetch.timeoutMs = 60000;
+    editor = std::make_unique<TestEditor> (*processor, frames, query);
+    openSettingsPage (*editor, state());
+    editor->startUpdateCheck();
+    ASSERT_TRUE (lookup.waitForLookup (10000));
+
+    // Back while the lookup still waits: closing waited for nothing.
+    editor.reset();
+    EXPECT_TRUE (lookup.isWaiting());
+
+    // The query's thread (and libcurl's lookup thread, which takes its name) ends by
+    // itself once the lookup does, with nothing stored.
+    lookup.release();
+
+    for (int i = 0; i < 1000 && countThreadsNamed ("url") > 0; ++i)
+        runMessages (10);
+
+    EXPECT_EQ (countThreadsNamed ("url"), 0);
     EXPECT_EQ (setting ("last_update_check", "time"), "");
 }
 

@@ -1,5 +1,7 @@
+#include "../common/HeldNameLookup.h"
 #include "../common/LocalHttpServer.h"
 #include "../common/MessagePump.h"
+#include "../common/ProcessThreads.h"
 
 #include "overlays/AsyncUrl.h"
 
@@ -10,6 +12,8 @@
 #include <optional>
 
 using quelmont::AsyncUrl;
+using quelmont::testing::countThreadsNamed;
+using quelmont::testing::HeldNameLookup;
 using quelmont::testing::HttpAnswer;
 using quelmont::testing::LocalHttpServer;
 using quelmont::testing::pumpMessagesUntil;
@@ -82,18 +86,48 @@ namespace
     class Answers : public Fetching,
                     public ::testing::WithParamInterface<AnswerCase> {};
 
+    //==============================================================================
+    using Redirect = HttpAnswer (*) (std::string target);
+
+    HttpAnswer bareRedirect (std::string target)        { return HttpAnswer::redirect (std::move (target)); }
+    HttpAnswer redirectWithAWord (std::string target)   { return HttpAnswer::redirect (std::move (target), 302, "Moved"); }
+
+    /** With the page a web server sends along, longer than the bytes a reply keeps. */
+    HttpAnswer redirectWithAPage (std::string target)
+    {
+        const auto page = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n<title>302 Found</title>\n"
+                          "</head><body>\n<h1>Found</h1>\n<p>The document has moved <a href=\"" + target + "\">here</a>.</p>\n"
+                          "</body></html>\n";
+        return HttpAnswer::redirect (std::move (target), 302, page);
+    }
+
+    /** Announces a page and sends none of it. */
+    HttpAnswer redirectWhosePageNeverComes (std::string target)
+    {
+        auto answer = HttpAnswer::redirect (std::move (target));
+        answer.announcedLength = 154;
+        answer.silentAfterBody = true;
+        return answer;
+    }
+
     /** "/hop/n" sends on to "/hop/n+1" until `hops` redirects were made. */
-    std::function<HttpAnswer (const juce::String&)> redirects (int hops, const char* finalBody)
+    std::function<HttpAnswer (const juce::String&)> redirects (int hops, const char* finalBody, Redirect redirect = bareRedirect)
     {
         return [=] (const juce::String& target)
         {
             const auto n = target.startsWith ("/hop/") ? target.fromLastOccurrenceOf ("/", false, false).getIntValue() : 0;
 
             if (n < hops)
-                return HttpAnswer::redirect ("/hop/" + std::to_string (n + 1));
+                return redirect ("/hop/" + std::to_string (n + 1));
 
             return HttpAnswer::text (finalBody);
         };
+    }
+
+    /** HTTPS, so allowed anywhere: the lookup comes first, and is held. */
+    juce::URL heldAddress()
+    {
+        return juce::URL ("https://" + juce::String (HeldNameLookup::host) + "/api/version.php");
     }
 }
 
@@ -123,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P (Server, Answers, ::testing::Values (
     AnswerCase { "upToAZeroByte",      [] (auto&) { return HttpAnswer::text (std::string ("2.0\0tail", 8)); }, "loaded:2.0" },
     AnswerCase { "fiveRedirects",      redirects (5, "1.8"),                                       "loaded:1.8" },
     AnswerCase { "sixRedirects",       redirects (6, "1.8"),                                       "failed:302" },
+    // A redirect's body is not the reply: not kept, not waited for, whatever its length.
+    AnswerCase { "redirectWithAWord",  redirects (1, "1.8", redirectWithAWord),                    "loaded:1.8" },
+    AnswerCase { "redirectWithAPage",  redirects (1, "1.8", redirectWithAPage),                    "loaded:1.8" },
+    AnswerCase { "redirectWhosePageNeverComes", redirects (1, "1.8", redirectWhosePageNeverComes), "loaded:1.8" },
+    AnswerCase { "fiveRedirectsWithPages", redirects (5, "1.8", redirectWithAPage),                "loaded:1.8" },
+    AnswerCase { "sixRedirectsWithPages",  redirects (6, "1.8", redirectWithAPage),                "failed:302" },
     AnswerCase { "redirectToAFile",    [] (auto&) { return HttpAnswer::redirect ("file:///etc/hostname"); }, "failed:302" },
     // Plain HTTP stays on the loopback: the redirect is refused before any connection.
     AnswerCase { "redirectToPlainHttpElsewhere", [] (auto&) { return HttpAnswer::redirect ("http://192.0.2.1/v"); }, "failed:302" },
@@ -250,16 +290,22 @@ TEST_F (Fetching, DestroyingDuringAFetchCancelsItAndTellsNobody)
 
 TEST_F (Fetching, DestroyingDuringASlowReplyHangsUpAndTellsNobody)
 {
-    // One byte of 64, then silence: nothing from the server ends the fetch.
-    LocalHttpServer server ([] (auto&) { return HttpAnswer::stall ("9", 64); });
+    // One byte of 64, half a second after the header (when libcurl's own timers of the
+    // connection have run out), then silence: nothing from the server ends the fetch.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::trickle ("9", 500, 64); });
     Recorder r;
 
+    // Nor does anything else end the wait for the sockets but the cancel: no check for
+    // slow data (libcurl makes one every second), no shorter wait than the test's.
     AsyncUrl::Options patient;
     patient.timeoutMs = 60000;
+    patient.slowestBytesPerSecond = 0;
+    patient.longestSocketWaitMs = 60000;
     std::optional<AsyncUrl> url (std::in_place, patient);
     url->addListener (&r);
     url->startTextRequest (juce::URL (server.address ("/v")));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getBodyBytesSent() == 1; }, 10000));
+    pumpPendingMessages();      // the fetcher takes the byte in and waits again
 
     // The cancel ends the transfer itself: the connection is closed by this side, not
     // left open by a killed thread.
@@ -268,6 +314,39 @@ TEST_F (Fetching, DestroyingDuringASlowReplyHangsUpAndTellsNobody)
     EXPECT_EQ (server.getBodyBytesSent(), 1);
     pumpPendingMessages();
     EXPECT_TRUE (r.calls.isEmpty());
+}
+
+TEST_F (Fetching, DestroyingDuringASlowNameLookupReturnsAtOnceAndTellsNobody)
+{
+    HeldNameLookup lookup;
+    Recorder r;
+
+    AsyncUrl::Options patient;
+    patient.timeoutMs = 60000;
+    std::optional<AsyncUrl> url (std::in_place, patient);
+    url->addListener (&r);
+    url->startTextRequest (heldAddress());
+    ASSERT_TRUE (lookup.waitForLookup (10000));
+
+    // Back while the lookup still waits: the destructor waited for nothing.
+    url.reset();
+    EXPECT_TRUE (lookup.isWaiting());
+
+    // Let go, not killed: the fetch thread (and libcurl's lookup thread, which takes
+    // its name) ends by itself once the lookup does, and tells nobody.
+    lookup.release();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("url") == 0; }, 10000));
+    pumpPendingMessages();
+    EXPECT_TRUE (r.calls.isEmpty());
+
+    // libcurl and the process carry on as before.
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::text ("1.7.0"); });
+    AsyncUrl next (quick());
+    Recorder nextRecorder;
+    next.addListener (&nextRecorder);
+    next.startTextRequest (juce::URL (server.address ("/v")));
+    ASSERT_TRUE (settle (next, nextRecorder));
+    EXPECT_EQ (nextRecorder.calls, juce::StringArray { "loaded:1.7.0" });
 }
 
 TEST_F (Fetching, DestroyingRightAfterTheRequestTellsNobody)
