@@ -46,6 +46,16 @@ namespace
             ASSERT_TRUE (pumpMessagesUntil ([this] { return manager->getActivity() == Activity::none; }, 60000));
         }
 
+        /** The maker folder exported through the dialogs, as a package to import. */
+        juce::File exportPackage()
+        {
+            const auto package = home.getChildFile ("backup.zip");
+            manager->exportZip();
+            dialogs.choose (package);
+            finishJob();
+            return package;
+        }
+
         const juce::ScopedJuceInitialiser_GUI juce;
         RecordingDialogs dialogs;
         std::unique_ptr<LocalDataManager> manager;
@@ -91,10 +101,7 @@ TEST_F (LocalDataCommands, ExportDeleteImportThroughTheDialogsRestoresTheFolder)
 TEST_F (LocalDataCommands, ImportCompleteNamesTheFolderThatKeepsThePreviousData)
 {
     const auto before = snapshotOf (makerFolder());
-    const auto package = home.getChildFile ("backup.zip");
-    manager->exportZip();
-    dialogs.choose (package);
-    finishJob();
+    const auto package = exportPackage();
 
     manager->importZip();
     dialogs.choose (package);
@@ -109,10 +116,7 @@ TEST_F (LocalDataCommands, ImportCompleteNamesTheFolderThatKeepsThePreviousData)
 
 TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwhile)
 {
-    const auto package = home.getChildFile ("backup.zip");
-    manager->exportZip();
-    dialogs.choose (package);
-    finishJob();
+    const auto package = exportPackage();
 
     // The swap waits until the test has looked at the manager while the import runs.
     juce::WaitableEvent swapping, mayGoOn;
@@ -200,10 +204,7 @@ TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
 
 TEST_F (LocalDataCommands, ExceptionOnTheImportThreadIsToldAndEndsTheImport)
 {
-    const auto package = home.getChildFile ("backup.zip");
-    manager->exportZip();
-    dialogs.choose (package);
-    finishJob();
+    const auto package = exportPackage();
     const auto before = snapshotOf (makerFolder());
 
     auto moves = LocalDataStore::FolderMoves::system();
@@ -233,10 +234,7 @@ TEST_F (LocalDataCommands, ClosingDuringAnImportLeavesTheOldFolderOrTheNewOneAnd
     for (int i = 0; i < 1500; ++i)
         writeFile (makerFolder().getChildFile ("many/" + juce::String (i) + ".txt"), juce::String (i));
 
-    const auto package = home.getChildFile ("backup.zip");
-    manager->exportZip();
-    dialogs.choose (package);
-    finishJob();
+    const auto package = exportPackage();
     const auto exported = snapshotOf (makerFolder());
     const auto messagesBefore = dialogs.messages.size();
 
@@ -264,10 +262,7 @@ TEST_F (LocalDataCommands, ClosingDuringAnImportLeavesTheOldFolderOrTheNewOneAnd
 
 TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
 {
-    const auto package = home.getChildFile ("backup.zip");
-    manager->exportZip();
-    dialogs.choose (package);
-    finishJob();
+    const auto package = exportPackage();
     const auto before = snapshotOf (makerFolder());
 
     auto moves = LocalDataStore::FolderMoves::system();
