@@ -185,22 +185,20 @@ public:
     bool hasEnded() const noexcept      { return ended; }
 
     //==== its thread ==========================================================
-    /** False when cancelled before or while waiting for the lock. */
+    /** False when cancelled before or while waiting for the lock, or when no message
+        thread takes the request for it any more. */
     bool lockMessageThread()
     {
-        // A cancel can also come between the check and the wait, or end the wait
-        // for no reason: it is looked at again each time.
-        while (! cancelled)
-        {
-            if (! messageLock.tryEnter())
-                continue;
+        // Once cancelled, the message manager may be gone: it is not touched. A cancel
+        // after this look still ends the wait, as the lock keeps an abort until then.
+        if (cancelled || ! messageLock.tryEnter())
+            return false;
 
-            if (! cancelled)
-                return true;
+        // Cancelled while the message thread let the lock go to this thread.
+        if (! cancelled)
+            return true;
 
-            messageLock.exit();
-        }
-
+        messageLock.exit();
         return false;
     }
 
