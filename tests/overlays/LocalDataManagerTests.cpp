@@ -46,6 +46,23 @@ namespace
             ASSERT_TRUE (pumpMessagesUntil ([this] { return manager->getActivity() == Activity::none; }, 60000));
         }
 
+        /** A new manager whose imports swap the folders with these moves. */
+        void swapWith (LocalDataStore::FolderMoves moves)
+        {
+            manager = std::make_unique<LocalDataManager> (dialogs, nullptr,
+                                                          LocalDataStore (makerFolder().getParentDirectory(), {}, std::move (moves)));
+        }
+
+        /** While a job runs, no command asks the user anything. */
+        void expectNothingElseStarts()
+        {
+            manager->importZip();
+            manager->exportZip();
+            manager->deleteLocalData();
+            EXPECT_TRUE (dialogs.choosers.empty());
+            EXPECT_TRUE (dialogs.questions.empty());
+        }
+
         /** The maker folder exported through the dialogs, as a package to import. */
         juce::File exportPackage()
         {
@@ -132,7 +149,7 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
     };
 
     int stateChanges = 0;
-    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+    swapWith (moves);
     manager->onActivityChange = [&stateChanges] { ++stateChanges; };
     const auto messagesBefore = dialogs.messages.size();
 
@@ -144,11 +161,7 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
     EXPECT_EQ (manager->getActivity(), Activity::importing);
     EXPECT_EQ (stateChanges, 1);
 
-    manager->importZip();
-    manager->exportZip();
-    manager->deleteLocalData();
-    EXPECT_TRUE (dialogs.choosers.empty());
-    EXPECT_TRUE (dialogs.questions.empty());
+    expectNothingElseStarts();
     EXPECT_EQ (dialogs.messages.size(), messagesBefore);
 
     mayGoOn.signal();
@@ -187,11 +200,7 @@ TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
     EXPECT_EQ (manager->getActivity(), Activity::exporting);
     EXPECT_EQ (activityChanges, 1);
 
-    manager->importZip();
-    manager->exportZip();
-    manager->deleteLocalData();
-    EXPECT_TRUE (dialogs.choosers.empty());
-    EXPECT_TRUE (dialogs.questions.empty());
+    expectNothingElseStarts();
 
     // Closed while the lock is still held: nothing is written or shown.
     manager.reset();
@@ -209,7 +218,7 @@ TEST_F (LocalDataCommands, ExceptionOnTheImportThreadIsToldAndEndsTheImport)
 
     auto moves = LocalDataStore::FolderMoves::system();
     moves.exchange = [] (const juce::File&, const juce::File&) -> juce::Result { throw std::bad_alloc(); };
-    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+    swapWith (moves);
     int activityChanges = 0;
     manager->onActivityChange = [&activityChanges] { ++activityChanges; };
 
@@ -267,7 +276,7 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
 
     auto moves = LocalDataStore::FolderMoves::system();
     moves.exchange = [] (const juce::File&, const juce::File&) { return juce::Result::fail ("no room for two"); };
-    manager = std::make_unique<LocalDataManager> (dialogs, nullptr, LocalDataStore (makerFolder().getParentDirectory(), {}, moves));
+    swapWith (moves);
 
     manager->importZip();
     dialogs.choose (package);
