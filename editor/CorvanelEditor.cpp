@@ -1,5 +1,6 @@
 #include "CorvanelEditor.h"
 
+#include "overlays/WindowOwner.h"
 #include "params/NumberText.h"
 #include "processor/StateText.h"
 
@@ -88,8 +89,10 @@ void CorvanelEditor::TimerThread::run()
 
         juce::ReferenceCountedObjectPtr<TimerThreadMessage> message (new TimerThreadMessage (editor));
 
-        if (message->post())
-            message->waitUntilRun (*this);
+        // A message loop that stands still runs no frame: the editor's windows must not
+        // stay on the screen without a host's window to belong to.
+        if (message->post() && ! message->waitUntilRun (*this) && ! threadShouldExit())
+            editor->ownedWindows.withdrawWhileHidden();
 
         lastFrameTime = juce::Time::getMillisecondCounter();
     }
@@ -343,6 +346,7 @@ void CorvanelEditor::timerTick()
 
     refreshChangedDefaults();
     corvanelProcessor.sendRequests();
+    ownedWindows.update (dialog.get());
 }
 
 void CorvanelEditor::showUpdateBannerWhenDue()
@@ -676,8 +680,12 @@ void CorvanelEditor::buildContextMenu (const juce::MouseEvent& e, juce::PopupMen
 {
     auto menu = createContextMenu (given);
     menu.setLookAndFeel (&contextMenuLook);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 }),
-                        juce::ModalCallbackFunction::forComponent (onPresetMenuResult, static_cast<juce::Component*> (this)));
+
+    WindowOwner::openFrom (*this, [&]
+    {
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 }),
+                            juce::ModalCallbackFunction::forComponent (onPresetMenuResult, static_cast<juce::Component*> (this)));
+    });
 }
 
 void CorvanelEditor::onPresetMenuResult (int result, juce::Component* target)
@@ -756,6 +764,7 @@ void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
     dialogOverlay = overlay.get();
     const auto title = overlay->getTitle();
     dialog = std::make_unique<NVQDialog> (title, overlay.release(), scale);
+    WindowOwner::set (*dialog, WindowOwner::findFor (*this));
     dialog->centreAroundComponent (this, dialog->getWidth(), dialog->getHeight());
     dialogOverlay->addChangeListener (this);
     dialogOverlay->addActionListener (this);

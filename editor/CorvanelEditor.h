@@ -7,6 +7,7 @@
 #include "overlays/MakerAddresses.h"
 #include "overlays/NVQDialog.h"
 #include "overlays/NameDialogs.h"
+#include "overlays/OwnedWindows.h"
 #include "overlays/PresetComboBox.h"
 #include "overlays/SettingsOverlay.h"
 #include "overlays/SharePresetOverlay.h"
@@ -57,7 +58,8 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
 public:
     //==============================================================================
     /** Keeps time for one editor: once per interval it posts one frame message and
-        waits for it, at most 500 ms, so a stalled message thread never holds it. */
+        waits for it, at most 500 ms, so a stalled message thread never holds it. When
+        the wait runs out, the editor's windows leave the screen if its window has. */
     class TimerThread : public juce::Thread
     {
     public:
@@ -275,6 +277,7 @@ private:
 
     std::unique_ptr<UserDialogs> dialogs { std::make_unique<SystemDialogs>() };
     WriteFailureNotice writeFailures;
+    OwnedWindows ownedWindows { *this, tooltipWindow };
 
     TimerThread frameThread;
     const juce::String versionQueryAddress;

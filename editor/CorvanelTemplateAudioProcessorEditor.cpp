@@ -1,4 +1,5 @@
 #include "CorvanelTemplateAudioProcessorEditor.h"
+#include "overlays/WindowOwner.h"
 #include "params/ProductParameters.h"
 #include "processor/InstanceRegistry.h"
 
@@ -596,12 +597,15 @@ void CorvanelTemplateAudioProcessorEditor::buttonClicked (juce::Button* b)
     else if (b == &qualityButton)
     {
         qualityButton.setToggleState (false, juce::dontSendNotification);
-        createQualityMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&qualityButton),
-                                           [editor = juce::Component::SafePointer<CorvanelTemplateAudioProcessorEditor> (this)] (int result)
-                                           {
-                                               if (editor != nullptr)
-                                                   editor->onQualityMenuResult (result);
-                                           });
+        WindowOwner::openFrom (qualityButton, [this]
+        {
+            createQualityMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&qualityButton),
+                                               [editor = juce::Component::SafePointer<CorvanelTemplateAudioProcessorEditor> (this)] (int result)
+                                               {
+                                                   if (editor != nullptr)
+                                                       editor->onQualityMenuResult (result);
+                                               });
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DynamicHelpOverlay.h"
 
+#include "WindowOwner.h"
 #include "WindowShape.h"
 #include "lookandfeel/SharedFonts.h"
 #include "params/EmbeddedResources.h"
@@ -290,6 +291,7 @@ void DynamicHelpTip::visibilityChanged()
     if (! isVisible())
         return;
 
+    WindowOwner::set (*this, WindowOwner::findFor (owner));
     translucent = WindowShape::showsTranslucency (*this);
     updateWindowShape();
     repaint();

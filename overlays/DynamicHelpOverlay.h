@@ -24,7 +24,8 @@ class DynamicHelpOverlay;
     that clicks and keys pass through. It shows a title and a text next to a zone of
     the editor and points at it, moved or flipped to stay on the screen.
 
-    Its window is translucent around the bubble, for the soft shadow. Where the
+    Its window belongs to the window that the editor's windows belong to (see
+    WindowOwner). It is translucent around the bubble, for the soft shadow. Where the
     desktop cannot show that (X11 without a compositing manager shows it black), the
     bubble is drawn opaque with a thin rim in the shadow's tone and its window is cut
     to that shape. Which of the two is decided each time the bubble shows.

@@ -96,6 +96,16 @@ void NVQDialog::focusGained (FocusChangeType)
         field->grabKeyboardFocus();
 }
 
+void NVQDialog::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+
+    // Hiding ended the modal state (the owner hides the window while its host's window
+    // is hidden); the window that comes back blocks the rest of the plug-in again.
+    if (isVisible() && ! isCurrentlyModal (false))
+        enterModalState (false, nullptr, false);
+}
+
 void NVQDialog::timerCallback()
 {
     if (! isCurrentlyModal (true))

@@ -50,6 +50,9 @@ public:
     /** The window passes the keys on to the overlay's field, if it has one. */
     void focusGained (FocusChangeType) override;
 
+    /** Hidden, the window blocks nothing; shown again, it is modal again. */
+    void visibilityChanged() override;
+
 private:
     void applyScale (float newScale);
     void timerCallback() override;

@@ -1,5 +1,7 @@
 #include "PresetComboBox.h"
 
+#include "WindowOwner.h"
+
 namespace quelmont
 {
 
@@ -51,10 +53,18 @@ void PresetComboBox::mouseDown (const juce::MouseEvent& e)
     if (! isEnabled() || (parent != nullptr && ! parent->isEnabled()) || ! e.mods.isRightButtonDown())
         return;
 
-    createStateMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                     menuCallback != nullptr
-                                         ? juce::ModalCallbackFunction::forComponent (menuCallback, parent)
-                                         : nullptr);
+    WindowOwner::openFrom (*this, [this, parent]
+    {
+        createStateMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                         menuCallback != nullptr
+                                             ? juce::ModalCallbackFunction::forComponent (menuCallback, parent)
+                                             : nullptr);
+    });
+}
+
+void PresetComboBox::showPopup()
+{
+    WindowOwner::openFrom (*this, [this] { juce::ComboBox::showPopup(); });
 }
 
 void PresetComboBox::resized()

@@ -28,6 +28,8 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void resized() override;
+    /** The preset list, a window that belongs where the box's window belongs. */
+    void showPopup() override;
 
     //==== what the menu offers, set by the editor's frame ======================
     bool resetEnabled = false;           // the current preset was modified

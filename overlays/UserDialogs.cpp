@@ -1,5 +1,7 @@
 #include "UserDialogs.h"
 
+#include "WindowOwner.h"
+
 namespace quelmont
 {
 
@@ -24,7 +26,10 @@ void SystemDialogs::chooseFile (const juce::String& title, const juce::File& sta
 void SystemDialogs::showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                                  const juce::String& buttonText, juce::Component* associatedComponent)
 {
-    juce::AlertWindow::showMessageBoxAsync (icon, title, message, buttonText, associatedComponent);
+    showFor (associatedComponent, [&]
+    {
+        juce::AlertWindow::showMessageBoxAsync (icon, title, message, buttonText, associatedComponent);
+    });
 }
 
 void SystemDialogs::ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
@@ -40,7 +45,18 @@ void SystemDialogs::ask (const juce::String& title, const juce::String& message,
                              .withAssociatedComponent (associatedComponent);
 
     // The first button answers 1, the second 0.
-    juce::AlertWindow::showAsync (options, [done = std::move (answered)] (int result) { done (result == 1); });
+    showFor (associatedComponent, [&]
+    {
+        juce::AlertWindow::showAsync (options, [done = std::move (answered)] (int result) { done (result == 1); });
+    });
+}
+
+void SystemDialogs::showFor (juce::Component* associatedComponent, const std::function<void()>& show)
+{
+    if (associatedComponent != nullptr)
+        WindowOwner::openFrom (*associatedComponent, show);
+    else
+        show();
 }
 
 } // namespace quelmont

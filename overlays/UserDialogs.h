@@ -55,6 +55,9 @@ public:
               std::function<void (bool)> answered) override;
 
 private:
+    /** A box opened for a component belongs where the component's window belongs. */
+    static void showFor (juce::Component* associatedComponent, const std::function<void()>& show);
+
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE (SystemDialogs)

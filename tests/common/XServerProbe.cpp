@@ -1,10 +1,12 @@
 #include "XServerProbe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace quelmont::testing
 {
@@ -100,6 +102,66 @@ bool XServerProbe::isShaped (void* nativeWindow) const
     XShapeQueryExtents (display, (Window) (juce::pointer_sized_uint) nativeWindow, &boundingShaped, &x, &y, &width,
                         &height, &clipShaped, &clipX, &clipY, &clipWidth, &clipHeight);
     return boundingShaped != False;
+}
+
+namespace
+{
+    /** The first item of a window's property of 32-bit items; 0 without it. */
+    unsigned long readFirstItem (Display* display, Window window, Atom property, Atom type)
+    {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        unsigned long item = 0;
+
+        if (XGetWindowProperty (display, window, property, 0, 1, False, type, &actualType, &format, &count, &remaining,
+                                &data) == Success
+            && actualType == type && format == 32 && count == 1 && data != nullptr)
+            item = *reinterpret_cast<unsigned long*> (data);   // 32-bit items come as longs
+
+        if (data != nullptr)
+            XFree (data);
+
+        return item;
+    }
+}
+
+std::vector<XServerProbe::OwnWindow> XServerProbe::findOwnWindows() const
+{
+    std::vector<OwnWindow> found;
+    auto* display = connection->display;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (display == nullptr || XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return found;
+
+    // The plug-in makes and destroys windows meanwhile: one gone by now is no error.
+    XSync (display, False);
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (readFirstItem (display, children[i], pidAtom, XA_CARDINAL) != (unsigned long) getpid()
+            || XGetWindowAttributes (display, children[i], &attributes) == 0)
+            continue;
+
+        const auto owner = readFirstItem (display, children[i], XA_WM_TRANSIENT_FOR, XA_WINDOW);
+        found.push_back ({ (void*) children[i], attributes.map_state == IsViewable, attributes.override_redirect != False,
+                           (void*) owner,
+                           { attributes.x, attributes.y, attributes.width, attributes.height } });
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    return found;
 }
 
 void XServerProbe::actAsCompositor()

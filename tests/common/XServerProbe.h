@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <vector>
 
 namespace quelmont::testing
 {
@@ -29,6 +30,20 @@ public:
 
     /** Whether the window is cut to a shape (X Shape extension). */
     bool isShaped (void* nativeWindow) const;
+
+    /** A window of this process's that lies directly on the screen's root. */
+    struct OwnWindow
+    {
+        void* window = nullptr;
+        bool mapped = false;                // on the screen
+        bool unmanaged = false;             // placed by itself (override-redirect): a menu, a bubble
+        void* transientFor = nullptr;       // its WM_TRANSIENT_FOR, null without
+        juce::Rectangle<int> bounds;
+    };
+
+    /** The windows on the screen's root that carry this process's id (_NET_WM_PID),
+        as JUCE marks every window it makes, the bottom of the stack first. */
+    std::vector<OwnWindow> findOwnWindows() const;
 
     /** Owns the selection "_NET_WM_CM_S0" from now on, as a compositing manager on
         screen 0 does, for as long as this probe lives. It composites nothing. */

@@ -23,8 +23,8 @@ int countMeterBlue (const std::vector<juce::uint32>& pixels);
     frames and then stay the same for a while; whether they came to rest. */
 bool waitUntilStill (juce::Rectangle<int> screenArea);
 
-/** A left click at a point of the screen, delivered by the server to the window
-    under it as a user's click; false when the server cannot fake input. */
-bool clickAt (juce::Point<int> screenPosition);
+/** A click (button 1 left, 3 right) at a point of the screen, delivered by the server
+    to the window under it as a user's click; false when the server cannot fake input. */
+bool clickAt (juce::Point<int> screenPosition, unsigned int button = 1);
 
 } // namespace quelmont::host

@@ -12,6 +12,17 @@
 namespace quelmont::testing
 {
 
+IgnoredXErrors::IgnoredXErrors()
+    : previous (reinterpret_cast<void (*)()> (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })))
+{
+}
+
+IgnoredXErrors::~IgnoredXErrors()
+{
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
+}
+
+//==============================================================================
 struct Vst2EditorWindow::Connection
 {
     Display* display = nullptr;
@@ -60,14 +71,7 @@ Vst2EditorWindow::Vst2EditorWindow (const RawVst2Plugin& p, juce::Point<int> pos
 
 Vst2EditorWindow::~Vst2EditorWindow()
 {
-    if (open)
-        plugin.dispatch (Vst2::effEditClose);
-
-    if (connection->display == nullptr)
-        return;
-
-    XDestroyWindow (connection->display, connection->window);
-    XCloseDisplay (connection->display);
+    close();
 }
 
 bool Vst2EditorWindow::isOpen() const noexcept
@@ -75,9 +79,49 @@ bool Vst2EditorWindow::isOpen() const noexcept
     return open;
 }
 
-void Vst2EditorWindow::idle()
+void* Vst2EditorWindow::getNativeHandle() const noexcept
+{
+    return reinterpret_cast<void*> (connection->window);
+}
+
+void Vst2EditorWindow::hide()
+{
+    if (connection->display == nullptr)
+        return;
+
+    hidden = true;
+    XUnmapWindow (connection->display, connection->window);
+    XSync (connection->display, False);
+}
+
+void Vst2EditorWindow::show()
+{
+    if (connection->display == nullptr)
+        return;
+
+    hidden = false;
+    XMapWindow (connection->display, connection->window);
+    XSync (connection->display, False);
+}
+
+void Vst2EditorWindow::close()
 {
     if (open)
+        plugin.dispatch (Vst2::effEditClose);
+
+    open = false;
+
+    if (connection->display == nullptr)
+        return;
+
+    XDestroyWindow (connection->display, connection->window);
+    XCloseDisplay (connection->display);
+    connection->display = nullptr;
+}
+
+void Vst2EditorWindow::idle()
+{
+    if (open && ! hidden)
         plugin.dispatch (Vst2::effEditIdle);
 
     handleOwnEvents();

@@ -12,6 +12,27 @@ namespace quelmont::testing
 
 //==============================================================================
 /**
+    While it lives, X errors in the process are ignored, as in Carla, whose frontend
+    (Qt) reports and ignores those of the plug-ins in its process: a plug-in whose
+    editor the host closes while a modal window of the editor's is open may delete the
+    editor only after the host destroyed its window, and then ask about windows that are
+    gone. Xlib's own handler would end the process.
+*/
+class IgnoredXErrors
+{
+public:
+    IgnoredXErrors();
+    ~IgnoredXErrors();
+
+    IgnoredXErrors (const IgnoredXErrors&) = delete;
+    IgnoredXErrors& operator= (const IgnoredXErrors&) = delete;
+
+private:
+    void (*previous)() = nullptr;     // Xlib's handler type stays out of the tests
+};
+
+//==============================================================================
+/**
     The window a VST2 host on Linux shows the plug-in's editor in, made as Carla makes
     it: a top-level X window on a connection of the host's own, into which the editor is
     opened (effEditOpen), the editor driven by the host's idle calls (effEditIdle) on
@@ -31,7 +52,22 @@ public:
     /** Whether the plug-in opened its editor in the window. */
     bool isOpen() const noexcept;
 
-    /** One round of the host's idle: the plug-in's, then the host's own window's. */
+    /** The host's window. */
+    void* getNativeHandle() const noexcept;
+
+    /** Hides the window, as Carla does when the user closes it: the window is unmapped,
+        and the editor gets no idle calls (so no messages) while it is hidden. */
+    void hide();
+
+    /** Shows the hidden window again; the editor's idle calls resume. */
+    void show();
+
+    /** Closes the editor (effEditClose) and destroys the window, as the host does when
+        the editor goes; the window gets no idle calls after. */
+    void close();
+
+    /** One round of the host's idle: the plug-in's (unless the window is hidden), then
+        the host's own window's. */
     void idle();
 
     /** Idle rounds until the condition holds, for at most that long; whether it came to
@@ -69,7 +105,7 @@ private:
     struct Connection;
     std::unique_ptr<Connection> connection;
     const RawVst2Plugin& plugin;
-    bool open = false;
+    bool open = false, hidden = false;
 };
 
 } // namespace quelmont::testing
