@@ -70,6 +70,23 @@ namespace
 
         void TearDown() override
         {
+            host->close();
+
+            // Closed while a dialog window was modal, JUCE's wrapper deletes the editor
+            // only at a later idle call. Deleted first, the plug-in would race JUCE's own
+            // message thread, which starts as the editor goes.
+            const auto isDialogLeft = []
+            {
+                const auto windows = XServerProbe().findOwnWindows();
+                return std::any_of (windows.begin(), windows.end(), [] (const auto& w) { return ! w.unmanaged; });
+            };
+
+            for (int round = 0; round < 500 && isDialogLeft(); ++round)
+            {
+                plugin.dispatch (Vst2::effEditIdle);
+                juce::Thread::sleep (10);
+            }
+
             host.reset();
         }
 
