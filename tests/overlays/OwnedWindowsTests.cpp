@@ -9,7 +9,9 @@
 #include "../common/XServerProbe.h"
 
 #include "lookandfeel/SharedOverlayLook.h"
+#include "overlays/DynamicHelpOverlay.h"
 #include "overlays/OwnedWindows.h"
+#include "overlays/UserDialogs.h"
 #include "overlays/WindowOwner.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,16 @@ TEST (WindowOwner, WhatOpensFromAMarkedWindowBelongsToItsOwner)
 //==============================================================================
 namespace
 {
+    /** A help layer whose mouse rests on its one zone, in a focused window. */
+    class PointedHelpLayer : public quelmont::DynamicHelpOverlay
+    {
+    public:
+        PointedHelpLayer()      { addHelpZone ({ 10, 40, 100, 100 }, "threshold", 0, 0); }
+
+    protected:
+        Pointer readPointer() const override    { return { true, 0, 0, { 50, 80 }, false }; }
+    };
+
     class EditorWindows : public ::testing::Test
     {
     protected:
@@ -253,4 +265,36 @@ TEST_F (EditorWindows, MessageBoxesCloseWhenTheEditorGoes)
     owned.reset();
 
     EXPECT_TRUE (pumpMessagesUntil ([&box] { return box == nullptr; }));
+}
+
+TEST_F (EditorWindows, AMessageBoxForOneOfTheEditorsComponentsBelongsToTheHostsWindowAtOnce)
+{
+    quelmont::SystemDialogs().showMessage (juce::MessageBoxIconType::NoIcon, "Preset not saved", "It could not be saved.",
+                                           "OK", &editor.inside);
+    juce::Component::SafePointer<juce::Component> box (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr);
+
+    EXPECT_EQ (WindowOwner::of (*box), host.getClient());
+
+    box->exitModalState (0);
+    EXPECT_TRUE (pumpMessagesUntil ([&box] { return box == nullptr; }));
+}
+
+TEST_F (EditorWindows, TheHelpBubbleAndTheTooltipBelongToTheHostsWindowAndHideWithIt)
+{
+    PointedHelpLayer layer;
+    layer.setBounds (editor.getLocalBounds());
+    editor.addAndMakeVisible (layer);
+    auto& bubble = layer.getTip();
+    ASSERT_TRUE (pumpMessagesUntil ([&bubble] { return bubble.isVisible(); }));
+    EXPECT_EQ (WindowOwner::of (bubble), host.getClient());
+
+    tooltips.displayTip ({ 20, 20 }, "Copy A to B");
+    owned->update (dialog.get());
+    EXPECT_EQ (WindowOwner::of (tooltips), host.getClient());
+
+    host.setShown (false);
+    owned->update (dialog.get());
+    EXPECT_FALSE (bubble.isVisible());
+    EXPECT_FALSE (tooltips.isVisible());
 }

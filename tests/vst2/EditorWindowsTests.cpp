@@ -163,10 +163,13 @@ TEST_P (Vst2EditorWindows, NoneStaysWhenTheHostClosesTheEditorItShows)
     EXPECT_TRUE (host->idleUntil ([] { return shownWindows().empty(); })) << shownWindows().size() << " shown";
 }
 
-// The preset box's list and the background's context menu; the toolbar's settings
-// button; the rename dialog, from the context menu's fifth row ("Instance: ...").
+// The preset box's list and its state menu, the quality button's menu and the
+// background's context menu; the toolbar's settings button; the rename dialog, from the
+// context menu's fifth row ("Instance: ...").
 INSTANTIATE_TEST_SUITE_P (Vst2, Vst2EditorWindows,
                           ::testing::Values (Opening { "PresetList", { 200, 14 }, 1, std::nullopt, false },
+                                             Opening { "PresetStateMenu", { 200, 14 }, 3, std::nullopt, false },
+                                             Opening { "QualityMenu", { 477, 14 }, 1, std::nullopt, false },
                                              Opening { "ContextMenu", { 600, 160 }, 3, std::nullopt, false },
                                              Opening { "SettingsWindow", { 693, 14 }, 1, std::nullopt, true },
                                              Opening { "RenameDialog", { 600, 160 }, 3, juce::Point<int> (90, 116), true }),
