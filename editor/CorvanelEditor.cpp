@@ -89,8 +89,8 @@ void CorvanelEditor::TimerThread::run()
 
         juce::ReferenceCountedObjectPtr<TimerThreadMessage> message (new TimerThreadMessage (editor));
 
-        // A message loop that stands still runs no frame: the editor's windows must not
-        // stay on the screen without a host's window to belong to.
+        // A message loop that stands still runs no frame (a host may stop idling an
+        // editor it hid); the editor's windows must not stay on the screen meanwhile.
         if (message->post() && ! message->waitUntilRun (*this) && ! threadShouldExit())
             editor->ownedWindows.withdrawWhileHidden();
 

@@ -64,10 +64,6 @@ void OwnedWindows::update (NVQDialog* dialog)
             shown.push_back (WindowOwner::windowOf (*each));
 
     const juce::ScopedLock sl (lock);
-
-    if (screen == nullptr)
-        screen = std::make_unique<XServerConnection>();
-
     editorWindow = window;
     shownWindows = std::move (shown);
 }
@@ -76,7 +72,7 @@ void OwnedWindows::withdrawWhileHidden()
 {
     const juce::ScopedLock sl (lock);
 
-    if (screen == nullptr || screen->isOnScreen (editorWindow))
+    if (editorWindow == 0 || screen->isOnScreen (editorWindow))
         return;
 
     std::vector<unsigned long> windows;
@@ -178,7 +174,8 @@ juce::Array<juce::Component::SafePointer<juce::Component>> OwnedWindows::findSho
         return shown;
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window->isVisible() && WindowOwner::of (*window) == owner)
+        if (auto* window = desktop.getComponent (i);
+            window != editor.getTopLevelComponent() && window->isVisible() && WindowOwner::of (*window) == owner)
             shown.add (window);
 
     return shown;

@@ -61,9 +61,10 @@ private:
     unsigned long owner = 0;                            // as found at the last frame
     juce::Component::SafePointer<NVQDialog> hiddenDialog;
 
+    juce::SharedResourcePointer<XServerConnection> screen;     // for the frame thread
+
     // Shared with the frame thread, as X windows.
     juce::CriticalSection lock;
-    std::unique_ptr<XServerConnection> screen;          // the frame thread's, from the first frame on the screen
     unsigned long editorWindow = 0;                     // at the last frame
     std::vector<unsigned long> shownWindows;            // belonging to the owner, at the last frame
     std::vector<unsigned long> withdrawn;               // unmapped by the frame thread since

@@ -72,6 +72,7 @@ XServerConnection::~XServerConnection() = default;
 
 bool XServerConnection::isOnScreen (unsigned long window)
 {
+    const std::lock_guard<std::mutex> held (lock);
     auto* display = connection->display;
 
     if (display == nullptr || window == 0)
@@ -85,6 +86,7 @@ bool XServerConnection::isOnScreen (unsigned long window)
 
 void XServerConnection::unmap (const std::vector<unsigned long>& windows)
 {
+    const std::lock_guard<std::mutex> held (lock);
     auto* display = connection->display;
 
     if (display == nullptr || windows.empty())

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quelmont
@@ -16,7 +17,9 @@ namespace quelmont
     window went meanwhile) is ignored on this connection, so it never reaches the
     host's X error handler, which may end the host.
 
-    Made and deleted on the message thread, used by one other thread in between.
+    One is shared by the editors of the process (a juce::SharedResourcePointer), as
+    every connection takes one of the server's limited client slots. Made and deleted
+    on the message thread; its calls may come from any thread in between.
 */
 class XServerConnection
 {
@@ -38,6 +41,7 @@ private:
     // Xlib's macros (None, Bool, Status...) stay out of the files that include this.
     struct Connection;
     std::unique_ptr<Connection> connection;
+    std::mutex lock;                    // one call at a time on the connection
 };
 
 } // namespace quelmont
