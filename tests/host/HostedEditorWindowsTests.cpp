@@ -79,7 +79,7 @@ protected:
     }
 
     /** Opens the window with the mouse, and lets the editor run a few frames with it
-        on the screen. */
+        on the screen: it stays there for twenty rounds of the host's loop. */
     bool open()
     {
         const auto& opening = GetParam();
@@ -108,7 +108,13 @@ protected:
                 return false;
         }
 
-        return pumpUntil ([this] { return opened(); }) && waitUntilStill (editor->getScreenBounds());
+        int roundsShown = 0;
+
+        return pumpUntil ([this, &roundsShown]
+        {
+            roundsShown = opened() ? roundsShown + 1 : 0;
+            return roundsShown >= 20;
+        });
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;

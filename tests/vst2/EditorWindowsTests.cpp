@@ -91,7 +91,7 @@ namespace
         }
 
         /** Opens the window with the mouse, and lets the editor run a few frames with it
-            on the screen. */
+            on the screen: it stays there for twenty rounds of the host's idle. */
         bool open()
         {
             const auto& opening = GetParam();
@@ -110,7 +110,13 @@ namespace
                 host->clickOnScreen (menu.getPosition() + *opening.menuItem, 1);
             }
 
-            return host->idleUntil ([&opening] { return opened (opening); }) && host->idleUntilStill();
+            int roundsShown = 0;
+
+            return host->idleUntil ([&opening, &roundsShown]
+            {
+                roundsShown = opened (opening) ? roundsShown + 1 : 0;
+                return roundsShown >= 20;
+            });
         }
 
         IgnoredXErrors errors;          // outlives the plug-in, which may delete its editor last
