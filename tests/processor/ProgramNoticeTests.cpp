@@ -35,6 +35,11 @@ public:
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override   { ++changesTold; }
 
+    void clear()
+    {
+        valuesTold = toldOffMessageThread = changesTold = 0;
+    }
+
     std::atomic<int> valuesTold { 0 }, toldOffMessageThread { 0 }, changesTold { 0 };
 };
 
@@ -133,9 +138,10 @@ TEST_F (ProgramNotice, OnTheMessageThreadTheHostHearsAfterItsCall)
         EXPECT_FALSE (p->getStateController().getParamManager().testAndClearChangeFlags (i, params::ChangeBits::host)) << i;
 }
 
-// Off the message thread no UI thread of the host's is known: JUCE's VST3 wrapper
-// hands values told there to the host with the next block, without calling it.
-TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlock)
+// A VST3 host's call off the message thread: JUCE's wrapper hands values told there to
+// the host as output parameter changes of the next block, which hosts store but do not
+// redraw. The message thread tells the host once more after its call.
+TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlockAndAfterItsCall)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = makeProcessor();
@@ -145,11 +151,38 @@ TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlock)
 
     EXPECT_GT (record.valuesTold, 0);
     EXPECT_EQ (record.valuesTold, record.toldOffMessageThread);
+    const int toldInTheCall = record.valuesTold;
 
-    // Nothing is left for the message thread to tell.
-    const int toldBefore = record.valuesTold;
     pumpPendingMessages();
-    EXPECT_EQ (record.valuesTold, toldBefore);
+    EXPECT_EQ (record.valuesTold - toldInTheCall, toldInTheCall);
+    EXPECT_EQ (record.toldOffMessageThread, toldInTheCall);
+    EXPECT_EQ (record.changesTold, 1);
+}
+
+// A state the host hands over: nothing is told inside its call, every changed value
+// after it, whichever thread the host called on.
+TEST_F (ProgramNotice, StateTheHostHandsOverIsToldAfterItsCall)
+{
+    auto p = makeProcessor();
+    juce::MemoryBlock state;
+
+    {
+        auto other = makeProcessor();
+        other->setCurrentProgram (drumBusSmasher);
+        pumpPendingMessages();
+        other->getStateInformation (state);
+        record.clear();
+    }
+
+    std::thread hostThread ([&] { p->setStateInformation (state.getData(), (int) state.getSize()); });
+    hostThread.join();
+
+    EXPECT_EQ (p->getCurrentProgram(), drumBusSmasher);
+    EXPECT_EQ (record.valuesTold, 0);
+
+    pumpPendingMessages();
+    EXPECT_GT (record.valuesTold, 0);
+    EXPECT_EQ (record.toldOffMessageThread, 0);
     EXPECT_EQ (record.changesTold, 0);
 }
 
