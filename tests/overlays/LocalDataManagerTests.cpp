@@ -9,13 +9,16 @@
 #include "params/MakerFolderLock.h"
 
 #include <atomic>
+#include <set>
 
 using quelmont::FolderOpener;
 using quelmont::LocalDataManager;
 using quelmont::LocalDataStore;
 using quelmont::WriteAccessCheck;
 using Activity = quelmont::LocalDataManager::Activity;
+using quelmont::testing::FolderSnapshot;
 using quelmont::testing::RecordingDialogs;
+using quelmont::testing::failingMoves;
 using quelmont::testing::fillMakerFolder;
 using quelmont::testing::pumpMessagesUntil;
 using quelmont::testing::snapshotOf;
@@ -286,6 +289,69 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
     EXPECT_EQ (dialogs.messages.back().text, "The local data could not be replaced (no room for two). The previous local data is unchanged.");
     EXPECT_EQ (snapshotOf (makerFolder()), before);
 }
+
+//==============================================================================
+// A failed step of the swap sends the user to what it could not put back, and the next
+// export and import leave it there.
+struct SwapFailure
+{
+    const char* name;
+    std::set<int> failingCalls;   // as LocalDataStore's tests count them
+    const char* title;
+    const char* text;             // {previous} and {older}: the folder each was kept in
+};
+
+void PrintTo (const SwapFailure& c, std::ostream* os)     { *os << c.name; }
+
+class FailedSwapCommands : public LocalDataCommands, public ::testing::WithParamInterface<SwapFailure> {};
+
+TEST_P (FailedSwapCommands, NameWhatTheSwapKeptApartWhichTheNextExportAndImportLeave)
+{
+    const auto package = exportPackage();
+    const auto maker = snapshotOf (makerFolder());
+    const FolderSnapshot older { { "older.txt", "older" } };
+    writeFile (makerFolder().getSiblingFile ("Corvanel.old").getChildFile ("older.txt"), "older");
+
+    int calls = 0;
+    swapWith (failingMoves (calls, GetParam().failingCalls));
+    manager->importZip();
+    dialogs.choose (package);
+    finishJob();
+
+    juce::String text (GetParam().text);
+    std::vector<std::pair<juce::File, FolderSnapshot>> apart;
+
+    for (const auto& folder : makerFolder().getParentDirectory().findChildFiles (juce::File::findDirectories, false, "Corvanel.old.*"))
+    {
+        const auto isOlderCopy = folder.getChildFile ("older.txt").exists();
+        text = text.replace (isOlderCopy ? "{older}" : "{previous}", "the folder \"" + folder.getFileName() + "\":\n" + folder.getFullPathName());
+        apart.push_back ({ folder, isOlderCopy ? older : maker });
+    }
+
+    EXPECT_EQ (dialogs.lastMessageTitle(), GetParam().title);
+    EXPECT_EQ (dialogs.messages.back().text, text);
+    ASSERT_FALSE (apart.empty());
+
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr);
+    const auto next = exportPackage();
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
+    manager->importZip();
+    dialogs.choose (next);
+    finishJob();
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+
+    for (const auto& [folder, files] : apart)
+        EXPECT_EQ (snapshotOf (folder), files) << folder.getFileName();
+}
+
+INSTANTIATE_TEST_SUITE_P (Moves, FailedSwapCommands, ::testing::Values (
+    SwapFailure { "olderCopyNotBack", { 2, 3 }, "Local data import failed",
+                  "The local data could not be replaced (scripted). The previous local data is unchanged.\n\n"
+                  "The older local data from \"Corvanel.old\" could not be put back there; it is kept in {older}" },
+    SwapFailure { "neitherOnNorBackNorOlderCopyBack", { 3, 4, 6 }, "Local data import complete",
+                  "The local data package has been imported. The previous local data is kept in {previous}\n\n"
+                  "The older local data from \"Corvanel.old\" could not be put back there; it is kept in {older}" }),
+    [] (const ::testing::TestParamInfo<SwapFailure>& c) { return std::string (c.param.name); });
 
 TEST_F (LocalDataCommands, ExportCompleteListsTheFilesItLeftOutAndWhy)
 {
