@@ -755,8 +755,8 @@ LocalDataStore::FolderMoves LocalDataStore::FolderMoves::system()
              [rename] (const juce::File& a, const juce::File& b) { return rename (a, b, RENAME_EXCHANGE); } };
 }
 
-LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m)
-    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m))
+LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m, int lockWait)
+    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m)), lockWaitMs (lockWait)
 {
 }
 
@@ -777,7 +777,7 @@ juce::Result LocalDataStore::deleteAll (const std::function<bool()>& giveUp) con
     if (! maker.isDirectory())
         return juce::Result::ok();
 
-    const params::MakerFolderLock lock (maker, giveUp);
+    const params::MakerFolderLock lock (maker, giveUp, lockWaitMs);
 
     if (! lock.isLocked())
         return juce::Result::fail (lock.wasHeldElsewhere() ? "another program keeps the local data locked"
@@ -851,7 +851,7 @@ LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFil
     StaleFolders stale;
 
     {
-        const params::MakerFolderLock lock (getMakerFolder(), shouldStop);
+        const params::MakerFolderLock lock (getMakerFolder(), shouldStop, lockWaitMs);
 
         if (! lock.isLocked() && lock.wasHeldElsewhere())
         {
@@ -1034,7 +1034,7 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
     {
         // Writers wait for it as ever; one that waited on the lock file swapped out with
         // the old folder finds the new folder's own, which the scratch folder's lock holds.
-        const params::MakerFolderLock lock (maker, shouldStop);
+        const params::MakerFolderLock lock (maker, shouldStop, lockWaitMs);
 
         if (! lock.isLocked())
         {

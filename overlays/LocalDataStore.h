@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/MakerFolderLock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -62,8 +64,10 @@ public:
         static FolderMoves system();
     };
 
-    /** Works on the maker folder inside the given application-data folder. */
-    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, FolderMoves = FolderMoves::system());
+    /** Works on the maker folder inside the given application-data folder, waiting at
+        most lockWaitMs for the maker-folder lock that another program holds. */
+    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, FolderMoves = FolderMoves::system(),
+                             int lockWaitMs = params::MakerFolderLock::timeoutMs);
 
     /** The store of the current user's application data. */
     static LocalDataStore forCurrentUser();
@@ -181,6 +185,7 @@ private:
     juce::File base;
     LocalDataLimits limits;
     FolderMoves moves;
+    int lockWaitMs;
 };
 
 } // namespace quelmont

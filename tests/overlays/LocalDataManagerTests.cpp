@@ -178,21 +178,27 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
 
 TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
 {
-    // Another program holds the lock, so the export waits for it on its own thread.
-    juce::WaitableEvent holding, released;
-    std::atomic<bool> locked { false };
-    const quelmont::testing::JoiningThread other ([&]
+    // Another program holds the lock, so the export waits for it on its own thread, here
+    // for longer than the test runs. The other program lets go once the close has
+    // returned, or after a minute of waiting for that.
+    juce::WaitableEvent holding, closed;
+    std::atomic<bool> locked { false }, heldUntilClosed { false };
+    quelmont::testing::JoiningThread other ([&]
     {
         const quelmont::params::MakerFolderLock lock (makerFolder());
         locked = lock.isLocked();
         holding.signal();
-        released.wait (60000);
+        heldUntilClosed = closed.wait (60000);
     },
-    [&released] { released.signal(); });
+    [&closed] { closed.signal(); });
 
     ASSERT_TRUE (holding.wait (60000));
     ASSERT_TRUE (locked.load());
 
+    constexpr int longerThanTheTest = 10 * 60 * 1000;
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr,
+                                                  LocalDataStore (makerFolder().getParentDirectory(), {},
+                                                                  LocalDataStore::FolderMoves::system(), longerThanTheTest));
     int activityChanges = 0;
     manager->onActivityChange = [&activityChanges] { ++activityChanges; };
     const auto package = home.getChildFile ("backup.zip");
@@ -205,13 +211,15 @@ TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
 
     expectNothingElseStarts();
 
-    // Closed while the lock is still held: nothing is written or shown.
+    // Closed while the lock is held: back without waiting for it, nothing written or shown.
     manager.reset();
+    closed.signal();
+    other.join();
     quelmont::testing::pumpPendingMessages();
 
+    EXPECT_TRUE (heldUntilClosed.load());
     EXPECT_FALSE (package.exists());
     EXPECT_TRUE (dialogs.messages.empty());
-    EXPECT_TRUE (locked.load());
 }
 
 TEST_F (LocalDataCommands, ExceptionOnTheImportThreadIsToldAndEndsTheImport)
