@@ -20,7 +20,10 @@
 # the state, so hosts handed it over twice), and restarts asked for while the host set up
 # processing. A host that holds a lock around its call and takes it again in its handler
 # deadlocks (Ardour 7.3 loading a preset of its own). The patch posts every restart to the
-# message thread, and setComponentState answers what happened.
+# message thread, and setComponentState answers what happened. What a state the host hands
+# the component changes is kept from the host only on the thread inside that call, so the
+# plug-in's own message thread, telling the host of an earlier change meanwhile, is not
+# silenced by it.
 #
 # Only the wrapper file and the module source that includes it are copied into the build
 # folder; everything else they include, and the module's other sources, come from the

@@ -138,13 +138,16 @@ void CorvanelAudioProcessor::queueChangedValuesForNextBlock()
                 adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
 }
 
-void CorvanelAudioProcessor::tellHost (int changes)
+int CorvanelAudioProcessor::tellHost (int changes)
 {
-    if ((changes & HostNotice::valuesChanged) != 0)
-        notifyHostOfChangedParameters();
+    if ((changes & HostNotice::valuesChanged) != 0
+         && ! tellMarkedValues ([this] { return hostNotice.isHostCalling(); }))
+        return changes;
 
     if ((changes & HostNotice::programChanged) != 0)
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    return 0;
 }
 
 void CorvanelAudioProcessor::stopHostNotice()
@@ -275,6 +278,7 @@ void CorvanelAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>&, juc
 //==============================================================================
 void CorvanelAudioProcessor::hostSetValue (int index, float value)
 {
+    const HostNotice::HostValueChange change (hostNotice);
     controller.setParameterFromHost (index, value);
     tryApplyParameterChanges();
 }
@@ -312,6 +316,11 @@ void CorvanelAudioProcessor::endParameterGesture (int hostIndex)
 
 void CorvanelAudioProcessor::notifyHostOfChangedParameters()
 {
+    tellMarkedValues ([] { return false; });
+}
+
+bool CorvanelAudioProcessor::tellMarkedValues (const std::function<bool()>& shouldStop)
+{
     {
         const juce::ScopedLock sl (getCallbackLock());
         applyPriorityParameterChanges();
@@ -320,9 +329,16 @@ void CorvanelAudioProcessor::notifyHostOfChangedParameters()
     auto& pm = controller.getParamManager();
 
     for (int i = 0; i < pm.size(); ++i)
+    {
+        if (shouldStop())
+            return false;
+
         if (pm.testAndClearChangeFlags (i, params::ChangeBits::host))
             if (auto* adapter = getAdapter (i))
                 adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
+    }
+
+    return true;
 }
 
 void CorvanelAudioProcessor::flushParameterChanges()

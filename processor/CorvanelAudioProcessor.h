@@ -190,8 +190,12 @@ private:
         told there to the host as output parameter changes of the next block. They
         stay marked for the notice, which hosts redraw from. */
     void queueChangedValuesForNextBlock();
-    /** The notice after the host's call, on the message thread. */
-    void tellHost (int changes);
+    /** The notice after the host's call, on the message thread; returns what it left
+        untold because the host called in meanwhile. */
+    int tellHost (int changes);
+    /** Tells the host of each value marked for it, in index order; stops, leaving the
+        rest marked, where shouldStop says so. Whether it told them all. */
+    bool tellMarkedValues (const std::function<bool()>& shouldStop);
     void tryApplyParameterChanges();
     void readStartupSettings();
     /** In REAPER, names a generated instance after its take or track, once. */
@@ -218,7 +222,7 @@ private:
     std::unique_ptr<ReaperBinding> reaper;
     // What the host hears of changes it made itself, after its call returned; last, so
     // it is gone (and no notice runs) before anything it reads.
-    HostNotice hostNotice { [this] (int changes) { tellHost (changes); } };
+    HostNotice hostNotice { [this] (int changes) { return tellHost (changes); } };
 
     friend class CorvanelAudioProcessorParameter;
 

@@ -3,7 +3,7 @@
 namespace quelmont
 {
 
-HostNotice::HostNotice (std::function<void (int)> tellHost)
+HostNotice::HostNotice (std::function<int (int)> tellHost)
     : tell (std::move (tellHost))
 {
 }
@@ -11,20 +11,31 @@ HostNotice::HostNotice (std::function<void (int)> tellHost)
 HostNotice::HostCall::HostCall (HostNotice& n)
     : notice (n)
 {
-    ++notice.callsInProgress;
+    ++notice.hostCalls;
 }
 
 HostNotice::HostCall::~HostCall()
 {
-    if (--notice.callsInProgress == 0 && notice.pendingChanges != 0)
+    if (--notice.hostCalls == 0 && notice.pendingChanges != 0)
         notice.action.request();
+}
+
+HostNotice::HostValueChange::HostValueChange (HostNotice& n) noexcept
+    : notice (n)
+{
+    ++notice.valueChanges;
+}
+
+HostNotice::HostValueChange::~HostValueChange()
+{
+    --notice.valueChanges;
 }
 
 void HostNotice::request (int changes)
 {
     pendingChanges |= changes;
 
-    if (callsInProgress == 0)
+    if (hostCalls == 0)
         action.request();
 }
 
@@ -35,12 +46,20 @@ void HostNotice::stop()
 
 void HostNotice::run()
 {
-    // A call that began since this was posted asks again when it returns.
-    if (callsInProgress != 0)
+    // A call that began since this was posted asks again when it returns; a value the
+    // host is setting takes a moment only, and posts nothing itself.
+    if (hostCalls != 0)
         return;
 
+    if (valueChanges != 0)
+    {
+        action.request();
+        return;
+    }
+
     if (const auto changes = pendingChanges.exchange (0); changes != 0)
-        tell (changes);
+        if (const auto left = tell (changes); left != 0)
+            request (left);
 }
 
 } // namespace quelmont

@@ -21,7 +21,7 @@ class HostNoticeTest : public ::testing::Test
 protected:
     const juce::ScopedJuceInitialiser_GUI juce;   // the test's thread is the message thread
     std::atomic<int> runs { 0 }, changesTold { 0 };
-    HostNotice notice { [this] (int changes) { ++runs; changesTold = changes; } };
+    HostNotice notice { [this] (int changes) { ++runs; changesTold = changes; return 0; } };
 };
 
 TEST_F (HostNoticeTest, ChangesAskedForInsideHostCallsAreToldOnceAfterTheLastOne)
