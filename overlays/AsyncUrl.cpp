@@ -60,11 +60,13 @@ namespace
         }
     };
 
+    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
+    /** Text libcurl made, freed also when taking a copy of it throws. */
+    using CurlText = std::unique_ptr<char, decltype (&curl_free)>;
+
     /** Nothing when libcurl cannot read the address, or finds another host in it
         than a simple reading does: libcurl is lenient ("https:///v" names host "v"),
         and a user part leaves the simple reading no host at all. */
-    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
-
     std::optional<CurlAddress> readAddress (const juce::String& address)
     {
         const UrlHandle handle (curl_url(), curl_url_cleanup);
@@ -76,12 +78,10 @@ namespace
         {
             char* text = nullptr;
             const auto code = curl_url_get (handle.get(), part, &text, 0);
+            const CurlText made (text, curl_free);
 
             if (code == CURLUE_OK)
-            {
                 value = juce::String::fromUTF8 (text);
-                curl_free (text);
-            }
 
             return code;
         };
@@ -120,9 +120,8 @@ namespace
             || curl_url_get (handle.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
             return {};
 
-        const auto whole = juce::String::fromUTF8 (text);
-        curl_free (text);
-        return whole;
+        const CurlText whole (text, curl_free);
+        return juce::String::fromUTF8 (whole.get());
     }
 
     bool isRedirect (long status)
