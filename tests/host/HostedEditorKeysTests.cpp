@@ -14,8 +14,9 @@ namespace
 // them while it is open, also after the host took them again, and gives them back to
 // the host's window once it closes.
 
-// The first digit in the threshold's value box ("0.0 dB"), toolbar included, at 100 %:
+// The threshold's value box ("0.0 dB"), toolbar included, at 100 %, and its first digit:
 // a double-click there opens the box, the digit selected.
+const juce::Rectangle<int> thresholdBox (155, 133, 52, 16);
 const juce::Point<int> thresholdDigit (165, 141);
 
 TEST_F (HostTest, ValueBoxTakesTheKeysFromAHostThatKeepsThem)
@@ -35,8 +36,10 @@ TEST_F (HostTest, ValueBoxTakesTheKeysFromAHostThatKeepsThem)
     ASSERT_TRUE (waitUntilStill (editor->getScreenBounds()));
     ASSERT_TRUE (hostWindow.hasFocus());
 
+    const auto box = thresholdBox + editor->getScreenPosition();
+    const auto closed = grabScreen (box);
     ASSERT_TRUE (clickAt (editor->getScreenPosition() + thresholdDigit, 2));
-    ASSERT_TRUE (waitUntilStill (editor->getScreenBounds()));
+    ASSERT_TRUE (pumpUntil ([&] { return grabScreen (box) != closed; }));
 
     hostWindow.takeFocus();
     EXPECT_TRUE (pumpUntil ([&] { return ! hostWindow.hasFocus(); }));

@@ -155,8 +155,9 @@ namespace
         return juce::String (text).trim();
     }
 
-    // The first digit in the threshold's value box ("0.0 dB"), in the editor at 100 %: a
-    // double-click there opens the box, the digit selected.
+    // The threshold's value box ("0.0 dB") in the editor at 100 %, and its first digit:
+    // a double-click there opens the box, the digit selected.
+    const juce::Rectangle<int> thresholdBox (155, 133, 52, 16);
     const juce::Point<int> thresholdDigit (165, 141);
 }
 
@@ -195,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P (Vst2, Vst2DialogKeys,
 TEST_F (Vst2EditorKeys, ValueBoxTakesWhatIsTyped)
 {
     host->click (thresholdDigit, 1, 2);
-    ASSERT_TRUE (host->idleUntilStill());
+    ASSERT_TRUE (host->idleUntilChanged (thresholdBox));
 
     host->takeFocus();
-    ASSERT_TRUE (host->idleUntilStill());
+    ASSERT_TRUE (host->idleUntil ([this] { return ! host->hasFocus(); }));
 
     other.type ("-10\n");
     EXPECT_TRUE (host->idleUntil ([this] { return thresholdText (plugin) == "-10.0"; })) << thresholdText (plugin);

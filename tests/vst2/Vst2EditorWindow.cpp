@@ -35,6 +35,19 @@ namespace
         Display* display;
         XErrorHandler previous;
     };
+
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
 }
 
 struct Vst2EditorWindow::Connection
@@ -178,19 +191,6 @@ bool Vst2EditorWindow::idleUntilStill()
     auto last = probe.grabScreen (connection->editorArea);
     int unchanged = 0;
 
-    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    };
-
     return idleUntil ([&]
     {
         auto now = probe.grabScreen (connection->editorArea);
@@ -198,6 +198,15 @@ bool Vst2EditorWindow::idleUntilStill()
         last = now;
         return unchanged >= 10;
     });
+}
+
+bool Vst2EditorWindow::idleUntilChanged (juce::Rectangle<int> inEditor)
+{
+    const XServerProbe probe;
+    const auto area = inEditor + connection->editorArea.getPosition();
+    const auto before = probe.grabScreen (area);
+
+    return idleUntil ([&] { return ! sameImage (probe.grabScreen (area), before); });
 }
 
 void Vst2EditorWindow::click (juce::Point<int> inEditor, int button, int clicks)
@@ -322,6 +331,19 @@ bool Vst2EditorWindow::showsWindowTitled (const juce::String& title)
         XFree (children);
 
     return shows;
+}
+
+bool Vst2EditorWindow::hasFocus()
+{
+    auto* display = connection->display;
+
+    if (display == nullptr)
+        return false;
+
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus (display, &window, &revert);
+    return window == connection->window;
 }
 
 void Vst2EditorWindow::takeFocus()

@@ -41,6 +41,10 @@ public:
     /** Idle rounds until the editor has drawn and then stays the same for a while. */
     bool idleUntilStill();
 
+    /** Idle rounds until that area of the editor shows something else than it did when
+        this was called, for at most five seconds; whether it came to. */
+    bool idleUntilChanged (juce::Rectangle<int> inEditor);
+
     /** Presses and releases a mouse button (1 left, 3 right) at a point of the editor,
         as a user's click through the server; twice in a row for a double-click. */
     void click (juce::Point<int> inEditor, int button, int clicks = 1);
@@ -58,6 +62,9 @@ public:
 
     /** Whether a window with that title shows on the screen. */
     bool showsWindowTitled (const juce::String&);
+
+    /** Whether the host's own window holds the keyboard focus, not a window inside it. */
+    bool hasFocus();
 
     /** Gives the host's own window the keyboard focus, as the host does for its
         shortcuts; it hands the focus on to the editor at its next idle, as ever. */
