@@ -56,7 +56,7 @@ bool waitUntilStill (juce::Rectangle<int> screenArea)
     });
 }
 
-bool clickAt (juce::Point<int> screenPosition)
+bool clickAt (juce::Point<int> screenPosition, int clicks)
 {
     const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), XCloseDisplay);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -65,8 +65,13 @@ bool clickAt (juce::Point<int> screenPosition)
         return false;
 
     XTestFakeMotionEvent (display.get(), -1, screenPosition.x, screenPosition.y, CurrentTime);
-    XTestFakeButtonEvent (display.get(), Button1, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), Button1, False, CurrentTime);
+
+    for (int i = 0; i < clicks; ++i)
+    {
+        XTestFakeButtonEvent (display.get(), Button1, True, CurrentTime);
+        XTestFakeButtonEvent (display.get(), Button1, False, CurrentTime);
+    }
+
     XSync (display.get(), False);
     return true;
 }

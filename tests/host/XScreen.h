@@ -24,7 +24,8 @@ int countMeterBlue (const std::vector<juce::uint32>& pixels);
 bool waitUntilStill (juce::Rectangle<int> screenArea);
 
 /** A left click at a point of the screen, delivered by the server to the window
-    under it as a user's click; false when the server cannot fake input. */
-bool clickAt (juce::Point<int> screenPosition);
+    under it as a user's click, twice in a row for a double-click; false when the
+    server cannot fake input. */
+bool clickAt (juce::Point<int> screenPosition, int clicks = 1);
 
 } // namespace quelmont::host
