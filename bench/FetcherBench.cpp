@@ -65,7 +65,8 @@ namespace
             url.reset();
             state.PauseTiming();
 
-            // The let-go thread ends once the lookup does, before the next round.
+            // libcurl's lookup thread, which takes the fetch thread's name, ends once
+            // the lookup does, before the next round.
             lookup.reset();
 
             while (testing::countThreadsNamed ("url") > 0)

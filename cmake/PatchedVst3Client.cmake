@@ -15,6 +15,16 @@
 # its own older copy. The patch lets the host's value replace a pending one and compares
 # it with the processor's value.
 #
+# JUCE's controller called the host back from inside the host's own calls: the reload of
+# all values from setComponentState (which then answered kNotImplemented although it took
+# the state, so hosts handed it over twice), and restarts asked for while the host set up
+# processing. A host that holds a lock around its call and takes it again in its handler
+# deadlocks (Ardour 7.3 loading a preset of its own). The patch posts every restart to the
+# message thread, and setComponentState answers what happened. What a state the host hands
+# the component changes is kept from the host only on the thread inside that call, so the
+# plug-in's own message thread, telling the host of an earlier change meanwhile, is not
+# silenced by it.
+#
 # Only the wrapper file and the module source that includes it are copied into the build
 # folder; everything else they include, and the module's other sources, come from the
 # installed module. JUCE itself is still compiled once from the installed modules
@@ -29,7 +39,7 @@ quelmont_patch_module_file (
     # The file the patch was made for: Debian's juce-modules-source 7.0.5+ds-1.
     SHA256 "394b2e7f715833b8400e08b500cc1ccaf41dc1e780ab72c00e100a2c18fb4fc9"
     PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-7.0.5-vst3-wrapper.patch"
-    CHECK "this JUCE still erases every run loop entry when one view closes, still leaves messages undelivered while a removed view is kept, and still hands the host pending output values older than its own"
+    CHECK "this JUCE still erases every run loop entry when one view closes, still leaves messages undelivered while a removed view is kept, and still hands the host pending output values older than its own, and still calls the host back from inside setComponentState"
     SOURCES ${quelmont_client_sources}
     DESTINATION "${CMAKE_BINARY_DIR}/juce_patched"
     OUTPUT_VARIABLE quelmont_client_sources)

@@ -189,6 +189,7 @@ CorvanelEditor::CorvanelEditor (CorvanelAudioProcessor& p, VersionQuery query)
     addAndMakeVisible (curtain);
 
     addKeyListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     stateController.getParamManager().markAllForEditor();
 
     {
@@ -227,6 +228,7 @@ CorvanelEditor::~CorvanelEditor()
     dialog.reset();
     closeOverlay();
     closeInfoBanner();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (this);
 }
 
@@ -322,6 +324,7 @@ void CorvanelEditor::timerTick()
     applyPendingParameterChanges();
     corvanelProcessor.getGlobalSettings().pollFile();
     followSliderSettings();
+    followEditingKeys();
     updateToolbarStates();
 
     if (stateController.takeHistoryChanged())
@@ -523,6 +526,20 @@ void CorvanelEditor::followSliderSettings()
                          global.getIntValue (params::GlobalParamList::mouseSensitivity),
                          mode.getIntValue());
     sliderSettingsPending = false;
+}
+
+void CorvanelEditor::followEditingKeys()
+{
+    if (editingKeys == nullptr)
+        return;
+
+    // A value box that closes is deleted, and the framework hands its focus on to
+    // another control at once, which brings the keys back to the editor's window: they
+    // go back to the host here, after that.
+    if (auto* field = editingKeys->getTarget(); field != nullptr && field->hasKeyboardFocus (true))
+        editingKeys->keep();
+    else
+        editingKeys.reset();
 }
 
 void CorvanelEditor::updateToolbarStates()
@@ -769,6 +786,28 @@ void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
     dialogOverlay->addChangeListener (this);
     dialogOverlay->addActionListener (this);
     dialog->addListener (this);
+}
+
+void CorvanelEditor::globalFocusChanged (juce::Component* focused)
+{
+    auto* field = dynamic_cast<juce::TextEditor*> (focused);
+
+    if (field != nullptr && isParentOf (field) && ! field->isReadOnly())
+    {
+        if (editingKeys != nullptr && editingKeys->getTarget() == field)
+            return;
+
+        // The box before gives the keys back first, so that this one notes where to.
+        editingKeys.reset();
+        editingKeys = std::make_unique<KeyboardFocus> (*field);
+        return;
+    }
+
+    // The open box lost the keys. This comes before the box hears of the loss, so keys
+    // that a host took to its window around the editor are back before the box would
+    // take their loss for a close.
+    if (editingKeys != nullptr)
+        editingKeys->keep();
 }
 
 void CorvanelEditor::dialogClosed (NVQDialog* closed)

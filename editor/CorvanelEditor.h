@@ -4,6 +4,7 @@
 #include "overlays/ConfirmationDialogs.h"
 #include "overlays/DynamicHelpOverlay.h"
 #include "overlays/InfoBanner.h"
+#include "overlays/KeyboardFocus.h"
 #include "overlays/MakerAddresses.h"
 #include "overlays/NVQDialog.h"
 #include "overlays/NameDialogs.h"
@@ -42,6 +43,7 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::ChangeListener,
                        public juce::KeyListener,
                        public juce::ActionListener,
+                       public juce::FocusChangeListener,
                        public NVQDialog::Listener,
                        public AsyncUrl::Listener,
                        public UpdateStatus
@@ -198,6 +200,9 @@ public:
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void actionListenerCallback (const juce::String&) override;
+    /** An edit box of the editor (a knob's value box) holds the keys while it is open,
+        also in a host that keeps them for its window around the editor. */
+    void globalFocusChanged (juce::Component*) override;
     void dialogClosed (NVQDialog*) override;
 
     //==== the toolbar ==========================================================
@@ -252,6 +257,8 @@ private:
     void applyPendingParameterChanges();
     void followScaleSetting();
     void followSliderSettings();
+    /** Gives the keys back once the edit box that held them has closed or lost them. */
+    void followEditingKeys();
     void refreshChangedDefaults();
     void showLatencyNotice();
     void showUpdateBannerWhenDue();
@@ -278,6 +285,7 @@ private:
     std::unique_ptr<UserDialogs> dialogs { std::make_unique<SystemDialogs>() };
     WriteFailureNotice writeFailures;
     OwnedWindows ownedWindows { *this, tooltipWindow };
+    std::unique_ptr<KeyboardFocus> editingKeys;     // while an edit box of the editor is open
 
     TimerThread frameThread;
     const juce::String versionQueryAddress;

@@ -1,6 +1,7 @@
 #include "AsyncUrl.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstring>
@@ -59,11 +60,13 @@ namespace
         }
     };
 
+    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
+    /** Text libcurl made, freed also when taking a copy of it throws. */
+    using CurlText = std::unique_ptr<char, decltype (&curl_free)>;
+
     /** Nothing when libcurl cannot read the address, or finds another host in it
         than a simple reading does: libcurl is lenient ("https:///v" names host "v"),
         and a user part leaves the simple reading no host at all. */
-    using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
-
     std::optional<CurlAddress> readAddress (const juce::String& address)
     {
         const UrlHandle handle (curl_url(), curl_url_cleanup);
@@ -75,12 +78,10 @@ namespace
         {
             char* text = nullptr;
             const auto code = curl_url_get (handle.get(), part, &text, 0);
+            const CurlText made (text, curl_free);
 
             if (code == CURLUE_OK)
-            {
                 value = juce::String::fromUTF8 (text);
-                curl_free (text);
-            }
 
             return code;
         };
@@ -119,9 +120,8 @@ namespace
             || curl_url_get (handle.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
             return {};
 
-        const auto whole = juce::String::fromUTF8 (text);
-        curl_free (text);
-        return whole;
+        const CurlText whole (text, curl_free);
+        return juce::String::fromUTF8 (whole.get());
     }
 
     bool isRedirect (long status)
@@ -149,13 +149,28 @@ namespace
         return juce::String::fromUTF8 (body.data(), length);
     }
 
+    /** Keeps libcurl loaded for the rest of the process: a lookup thread it let go
+        of runs on in it (and in the libraries under it) after this code, and the
+        module holding it, may have been unloaded. */
+    bool keepCurlLoaded()
+    {
+        Dl_info library {};
+
+        // Data of libcurl's own, so the address lies in libcurl however it was linked.
+        if (dladdr (curl_version_info (CURLVERSION_NOW), &library) == 0 || library.dli_fname == nullptr)
+            return false;
+
+        // The handle is never closed: libcurl stays.
+        return dlopen (library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }
+
     /** libcurl's process-wide set-up, once, on the message thread before any fetch
         thread starts; it is never undone, as other code in the host may use libcurl
         too. */
     bool isCurlReady()
     {
-        static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
-        return initialised == CURLE_OK;
+        static const auto ready = keepCurlLoaded() && curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return ready;
     }
 
     CURL* createEasyHandle()
@@ -222,9 +237,10 @@ private:
 
 //==============================================================================
 /** The threads of fetches whose fetcher has gone while they ran. Each ends by itself
-    once its name lookup does; one still running when this code is unloaded (or the
-    process ends, which destroys this) is waited for then, so none runs on in code
-    that is gone. */
+    soon after its cancel, whatever its name lookup does (libcurl lets go of its own
+    lookup thread, see Transfer); one still running when this code is unloaded (or
+    the process ends, which destroys this) is joined then, so none runs on in code
+    that is gone, and no join waits for a lookup. */
 class AsyncUrl::LetGoThreads
 {
 public:
@@ -289,10 +305,7 @@ public:
     explicit Transfer (Request& r) : request (r)
     {
         body.reserve ((size_t) request.options.maxTextBytes);
-
-        if (isReady())
-            setCommonOptions();
-
+        ready = easy != nullptr && multi != nullptr && setCommonOptions();
         request.setTransfer (this);
     }
 
@@ -301,7 +314,7 @@ public:
         request.setTransfer (nullptr);
     }
 
-    bool isReady() const noexcept     { return easy != nullptr && multi != nullptr; }
+    bool isReady() const noexcept     { return ready; }
 
     /** Any thread: ends the current wait for the sockets. */
     void wake()                        { curl_multi_wakeup (multi.get()); }
@@ -337,7 +350,9 @@ public:
     juce::String getText() const       { return textOf (body); }
 
 private:
-    void setCommonOptions()
+    /** False when libcurl cannot let go of a name lookup, which a cancel would then
+        wait for. */
+    bool setCommonOptions()
     {
         auto* e = easy.get();
         const auto& options = request.options;
@@ -354,6 +369,11 @@ private:
         curl_easy_setopt (e, CURLOPT_HEADERDATA, this);
         curl_easy_setopt (e, CURLOPT_WRITEFUNCTION, keepBody);
         curl_easy_setopt (e, CURLOPT_WRITEDATA, this);
+
+        // A transfer that ends during its name lookup (cancelled, or timed out) lets go
+        // of libcurl's lookup thread instead of waiting for it: that thread ends by
+        // itself in libcurl, which stays loaded (keepCurlLoaded).
+        return curl_easy_setopt (e, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
     }
 
     /** The transfer's own result, CURLE_OK when it ended well; CURLE_ABORTED_BY_CALLBACK
@@ -420,6 +440,7 @@ private:
     std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy { createEasyHandle(), curl_easy_cleanup };
     std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi { curl_multi_init(), curl_multi_cleanup };
     std::string body;
+    bool ready = false;
     bool stopped = false;           // ended on purpose by a callback
 };
 
@@ -448,8 +469,8 @@ AsyncUrl::~AsyncUrl()
     if (request == nullptr)
         return;
 
-    // The thread may be waiting for a name lookup, which nothing can cut short, and
-    // which libcurl waits for when it lets go of the transfer: it is let go instead.
+    // The cancelled thread ends soon, a name lookup left to libcurl's own thread, but
+    // not at once: it is let go rather than waited for.
     request->cancel();
     LetGoThreads::get().adopt (std::move (thread), std::move (request));
 }
@@ -512,24 +533,41 @@ bool AsyncUrl::isAllowedRedirect (const juce::URL& original, const juce::URL& ta
 }
 
 //==============================================================================
-void AsyncUrl::run (Request& request, AsyncUrl& owner)
+void AsyncUrl::run (Request& request, AsyncUrl& owner) noexcept
 {
-    juce::Thread::setCurrentThreadName ("url");
+    const juce::ScopeGuard ending { [&request] { request.end(); } };
 
-    int status = 0;
-    const auto text = fetch (request, status);
-
-    // With the lock held the message thread waits, so the owner, destroyed there
-    // after its cancel, is still whole.
-    if (request.lockMessageThread())
+    try
     {
+        juce::Thread::setCurrentThreadName ("url");
+
+        int status = 0;
+        juce::String text;
+
+        try
+        {
+            text = fetch (request, status);
+        }
+        catch (...)
+        {
+            // Memory ran out, say: a failed fetch, with the status it got so far.
+        }
+
+        // With the lock held the message thread waits, so the owner, destroyed there
+        // after its cancel, is still whole.
+        if (! request.lockMessageThread())
+            return;
+
+        const juce::ScopeGuard unlocking { [&request] { request.unlockMessageThread(); } };
         owner.text = text;
         owner.status = status;
         owner.notifyListeners();
-        request.unlockMessageThread();
     }
-
-    request.end();
+    catch (...)
+    {
+        // From a listener, or while nobody could be told yet: the thread ends all the
+        // same, rather than ending the host.
+    }
 }
 
 juce::String AsyncUrl::fetch (Request& request, int& status)

@@ -17,10 +17,13 @@ namespace quelmont
     dropped. Made, used and destroyed on the message thread.
 
     Destroying it returns at once, whatever the fetch is doing, and a cancelled fetch
-    tells nobody anything. A transfer is woken and ends at once; a name lookup cannot
-    be cut short, so a fetch thread waiting for one is let go: it touches nothing of
-    the fetcher any more and ends by itself when the lookup does. Such a thread still
-    running when this code is unloaded, or the process ends, is waited for then.
+    tells nobody anything: its thread is let go, touches nothing of the fetcher any
+    more and ends by itself soon, as a transfer is woken and ends at once. A name
+    lookup cannot be cut short: libcurl leaves it to a thread of its own, which ends
+    when the lookup does and runs only in libcurl and the C library, kept loaded. So
+    unloading this code, or ending the process, waits for no lookup; it joins only
+    fetch threads about to end. Anything thrown on the fetch thread (memory run out,
+    say) ends the fetch as a failed one.
 
     The transfer goes through libcurl. Only HTTPS addresses are fetched, and plain
     HTTP to the loopback address. Redirects, at most `maxRedirects` of them, are
@@ -85,8 +88,9 @@ private:
     class LetGoThreads;
 
     /** The fetch thread: `owner` is touched only under the message-manager lock and
-        while the request is not cancelled, which its destructor does first. */
-    static void run (Request&, AsyncUrl& owner);
+        while the request is not cancelled, which its destructor does first. A fetch
+        that throws fails; a listener that throws ends the telling. */
+    static void run (Request&, AsyncUrl& owner) noexcept;
     /** The body's first bytes of a transfer that ended well after every allowed
         redirect, or nothing; sets `status`. */
     static juce::String fetch (Request&, int& status);

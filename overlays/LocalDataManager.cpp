@@ -8,6 +8,12 @@ namespace quelmont
 namespace
 {
     juce::File desktop()    { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
+
+    /** A folder the user is sent to, by its name and where it is. */
+    juce::String folderText (const juce::File& folder)
+    {
+        return "the folder \"" + folder.getFileName() + "\":\n" + folder.getFullPathName();
+    }
 }
 
 //==============================================================================
@@ -215,10 +221,10 @@ void LocalDataManager::showImportOutcome (const LocalDataStore::ImportOutcome& o
     {
         case LocalDataStore::ImportResult::done:
             showResult ("Local data import complete",
-                        outcome.previousData == juce::File()
+                        (outcome.previousData == juce::File()
                             ? juce::String ("The local data package has been imported.")
-                            : "The local data package has been imported. The previous local data is kept in the folder \""
-                                  + outcome.previousData.getFileName() + "\":\n" + outcome.previousData.getFullPathName());
+                            : "The local data package has been imported. The previous local data is kept in " + folderText (outcome.previousData))
+                            + olderCopyText (outcome));
             break;
         case LocalDataStore::ImportResult::unreadable:
             showResult ("Opening file failed", "Failed to unzip the provided file.");
@@ -242,11 +248,21 @@ void LocalDataManager::showImportOutcome (const LocalDataStore::ImportOutcome& o
             break;
         case LocalDataStore::ImportResult::replaceFailed:
             showResult ("Local data import failed",
-                        "The local data could not be replaced (" + outcome.reason + "). The previous local data is unchanged.");
+                        "The local data could not be replaced (" + outcome.reason + "). The previous local data is unchanged."
+                            + olderCopyText (outcome));
             break;
         case LocalDataStore::ImportResult::stopped:
             break;   // only when the page went away
     }
+}
+
+juce::String LocalDataManager::olderCopyText (const LocalDataStore::ImportOutcome& outcome) const
+{
+    if (outcome.olderCopy == juce::File())
+        return {};
+
+    return "\n\nThe older local data from \"" + store.getPreviousFolder().getFileName()
+         + "\" could not be put back there; it is kept in " + folderText (outcome.olderCopy);
 }
 
 void LocalDataManager::viewFolder()

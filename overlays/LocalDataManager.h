@@ -59,6 +59,8 @@ private:
     void showResult (const juce::String& title, const juce::String& message);
     void showExportOutcome (const LocalDataStore::ExportOutcome&, const juce::File& target);
     void showImportOutcome (const LocalDataStore::ImportOutcome&);
+    /** Where a failed step of the swap left the older copy, when it did. */
+    juce::String olderCopyText (const LocalDataStore::ImportOutcome&) const;
     void showFailure (Activity, Failure);
     void deleteConfirmed();
 

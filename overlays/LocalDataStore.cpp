@@ -48,11 +48,32 @@ namespace
     }
 
     //==============================================================================
-    // Next to the maker folder: the scratch folder of each import, "Corvanel.temp." and
-    // a unique id, and the older copy a swap sets aside, "Corvanel.old." and one.
+    // Next to the maker folder, each with a unique id: the scratch folder of an import,
+    // "Corvanel.temp."; a copy of local data kept apart, "Corvanel.old." (the older copy
+    // while a swap runs, or what a failed step could not put back); and the older copy
+    // once a swap no longer needs it, "Corvanel.discarded.". Only scratch folders and
+    // discarded copies are ever cleaned up.
     std::string scratchPrefix()         { return std::string (LocalDataStore::makerName) + ".temp."; }
-    std::string setAsidePrefix()        { return std::string (LocalDataStore::makerName) + ".old."; }
+    std::string keptApartPrefix()       { return std::string (LocalDataStore::makerName) + ".old."; }
+    std::string discardedPrefix()       { return std::string (LocalDataStore::makerName) + ".discarded."; }
     std::string uniqueName (const std::string& prefix)     { return prefix + juce::Uuid().toString().toStdString(); }
+
+    /** What the lock file of a scratch folder holds until the folder is swapped in: a
+        folder of that name holding anything else (the maker folder as it was, which a
+        failed swap left there) is never the clean-up's. A package never brings ".lock",
+        and the maker folder's is empty. */
+    constexpr char scratchMark[] = "scratch folder of an import\n";
+    constexpr size_t scratchMarkSize = sizeof (scratchMark) - 1;
+
+    bool holdsScratchMark (const Descriptor& lockFile)
+    {
+        struct stat info;
+        char bytes[scratchMarkSize + 1];
+
+        return ::fstat (lockFile.get(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == (off_t) scratchMarkSize
+            && ::pread (lockFile.get(), bytes, sizeof (bytes), 0) == (ssize_t) scratchMarkSize
+            && std::memcmp (bytes, scratchMark, scratchMarkSize) == 0;
+    }
 
     /** An earlier version's one scratch folder. */
     std::string fixedScratchName()      { return std::string (LocalDataStore::makerName) + ".temp"; }
@@ -250,11 +271,13 @@ namespace
     //==============================================================================
     /**
         Scratch folders of imports whose process ended before they did, and older copies
-        that a swap set aside and never removed: each a whole copy of the local data.
-        They are looked for under the maker-folder lock, so no swap is under way. A
-        scratch folder counts only when its own lock can be taken, which its import holds
-        from the moment it made the folder to its end; that lock is then kept until the
-        folder is gone, so no other import takes the folder meanwhile.
+        that a swap discarded and did not get to remove. They are looked for under the
+        maker-folder lock, so no swap is under way. A scratch folder counts only when its
+        own lock can be taken, which its import holds from the moment it made the folder
+        to its end, and when that lock still says it is scratch: the maker folder as it
+        was, which a failed swap may leave under the same name, is not. The lock is then
+        kept until the folder is gone, so no other import takes the folder meanwhile.
+        Copies kept apart ("Corvanel.old." and an id) are never taken.
     */
     class StaleFolders
     {
@@ -269,7 +292,7 @@ namespace
 
             for (auto& name : names)
             {
-                if (name == fixedScratchName() || isUniqueName (name, setAsidePrefix()))
+                if (name == fixedScratchName() || isUniqueName (name, discardedPrefix()))
                 {
                     found.push_back ({ std::move (name), {} });
                 }
@@ -280,11 +303,16 @@ namespace
                     if (! folder.isOpen())
                         continue;
 
-                    // A folder whose import has not yet made its lock gets one here; the import then leaves it.
+                    // A folder whose import has not yet made its lock gets one here, and nothing
+                    // was extracted into it; the import then leaves it.
                     Descriptor lock (::openat (folder.get(), lockFileName.c_str(),
-                                               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+                                               O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                    const auto madeHere = lock.isOpen();
 
-                    if (lock.isOpen() && ::flock (lock.get(), LOCK_EX | LOCK_NB) == 0)
+                    if (! madeHere)
+                        lock = Descriptor (::openat (folder.get(), lockFileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+
+                    if (lock.isOpen() && ::flock (lock.get(), LOCK_EX | LOCK_NB) == 0 && (madeHere || holdsScratchMark (lock)))
                         found.push_back ({ std::move (name), std::move (lock) });
                 }
             }
@@ -595,7 +623,8 @@ namespace
 //==============================================================================
 /** The folder an import extracts into, next to the maker folder, with a lock file of
     its own held from the moment it is made to the end of the swap: other imports see
-    it in use, and once swapped in it is the new maker folder's lock. Removed at the
+    it in use, and once swapped in it is the new maker folder's lock. The lock file
+    holds the scratch mark until the folder is about to be swapped in. Removed at the
     end, by its own descriptor, unless it became the maker folder. */
 class LocalDataStore::ScratchFolder
 {
@@ -639,6 +668,11 @@ public:
 
             lock = Descriptor (::openat (folder.get(), lockFileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
 
+            // Marked before it is locked: a clean-up that takes the lock first finds it
+            // marked and removes the folder, or unmarked and lets it go again.
+            if (lock.isOpen() && ! writeAll (lock, scratchMark, scratchMarkSize, error))
+                return false;
+
             if (lock.isOpen() && ::flock (lock.get(), LOCK_EX | LOCK_NB) == 0)
                 return true;
 
@@ -667,6 +701,17 @@ public:
         return folder.stat (made) && parent.statChild (name, named) && Descriptor::isSameFile (made, named)
             && ::fstat (lock.get(), &held) == 0 && folder.statChild (lockFileName, lockAtName)
             && Descriptor::isSameFile (held, lockAtName);
+    }
+
+    /** Clears the scratch mark before the folder is swapped in: whatever becomes of it
+        afterwards, it is local data, never a clean-up's. */
+    bool unmark (int& error)
+    {
+        if (::ftruncate (lock.get(), 0) == 0)
+            return true;
+
+        error = errno;
+        return false;
     }
 
     /** Once it is the maker folder it is never removed. */
@@ -710,8 +755,8 @@ LocalDataStore::FolderMoves LocalDataStore::FolderMoves::system()
              [rename] (const juce::File& a, const juce::File& b) { return rename (a, b, RENAME_EXCHANGE); } };
 }
 
-LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m)
-    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m))
+LocalDataStore::LocalDataStore (juce::File applicationDataFolder, LocalDataLimits l, FolderMoves m, int lockWait)
+    : base (std::move (applicationDataFolder)), limits (l), moves (std::move (m)), lockWaitMs (lockWait)
 {
 }
 
@@ -732,7 +777,7 @@ juce::Result LocalDataStore::deleteAll (const std::function<bool()>& giveUp) con
     if (! maker.isDirectory())
         return juce::Result::ok();
 
-    const params::MakerFolderLock lock (maker, giveUp);
+    const params::MakerFolderLock lock (maker, giveUp, lockWaitMs);
 
     if (! lock.isLocked())
         return juce::Result::fail (lock.wasHeldElsewhere() ? "another program keeps the local data locked"
@@ -806,7 +851,7 @@ LocalDataStore::ExportOutcome LocalDataStore::exportTo (const juce::File& zipFil
     StaleFolders stale;
 
     {
-        const params::MakerFolderLock lock (getMakerFolder(), shouldStop);
+        const params::MakerFolderLock lock (getMakerFolder(), shouldStop, lockWaitMs);
 
         if (! lock.isLocked() && lock.wasHeldElsewhere())
         {
@@ -935,23 +980,53 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
     StaleFolders stale;
     auto hadData = false;
 
-    // The older copy is kept aside until the new folder is in place.
-    juce::File setAside;
+    // The older copy, kept apart until the new folder is in place, and then discarded.
+    juce::File setAside, discarded;
+    auto stopRemoving = shouldStop;
 
-    const auto restoreSetAside = [&]
+    // A step that throws counts as failed, so that putting things back goes on.
+    const auto succeeds = [] (auto&& step)
     {
-        if (setAside != juce::File() && moves.move (setAside, previous).wasOk())
-            setAside = juce::File();
+        try
+        {
+            return step().wasOk();
+        }
+        catch (...)
+        {
+            return false;
+        }
     };
 
-    const auto swapBack = [&]
+    // After a failed step the folders go back as they were; what cannot go back is kept
+    // apart, under a name that no clean-up takes, and named in the outcome.
+    const auto putBack = [&]
     {
-        const auto back = moves.exchange (staging, maker).wasOk();
+        if (scratch.isSwappedIn())
+        {
+            if (succeeds ([&] { return moves.exchange (staging, maker); }))
+            {
+                scratch.setSwappedIn (false);
+            }
+            else
+            {
+                // Neither way on: the new data stays, and the old one is kept apart. Where
+                // even that fails it stays where it is, a scratch folder no longer.
+                juce::File apart;
+                const auto movedApart = succeeds ([&]
+                {
+                    apart = base.getChildFile (uniqueName (keptApartPrefix()));
+                    return moves.move (staging, apart);
+                });
 
-        if (back)
-            scratch.setSwappedIn (false);
+                outcome.previousData = movedApart ? apart : staging;
+                outcome.result = ImportResult::done;
+            }
+        }
 
-        return back;
+        if (setAside != juce::File() && ! succeeds ([&] { return moves.move (setAside, previous); }))
+            outcome.olderCopy = setAside;
+
+        setAside = juce::File();
     };
 
     params::createFolder (maker);
@@ -959,7 +1034,7 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
     {
         // Writers wait for it as ever; one that waited on the lock file swapped out with
         // the old folder finds the new folder's own, which the scratch folder's lock holds.
-        const params::MakerFolderLock lock (maker, shouldStop);
+        const params::MakerFolderLock lock (maker, shouldStop, lockWaitMs);
 
         if (! lock.isLocked())
         {
@@ -983,14 +1058,22 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
         {
             if (hadData && previous.exists())
             {
-                setAside = base.getChildFile (uniqueName (setAsidePrefix()));
+                const auto aside = base.getChildFile (uniqueName (keptApartPrefix()));
 
-                if (const auto r = moves.move (previous, setAside); r.failed())
+                if (const auto r = moves.move (previous, aside); r.failed())
                 {
-                    setAside = juce::File();
                     outcome.reason = r.getErrorMessage();
                     return outcome;
                 }
+
+                setAside = aside;
+            }
+
+            if (int error = 0; ! scratch.unmark (error))
+            {
+                outcome.reason = std::strerror (error);
+                putBack();
+                return outcome;
             }
 
             const auto exchanged = moves.exchange (staging, maker);
@@ -998,8 +1081,8 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
 
             if (exchanged.failed())
             {
-                restoreSetAside();
                 outcome.reason = exchanged.getErrorMessage();
+                putBack();
                 return outcome;
             }
 
@@ -1008,33 +1091,45 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
             {
                 if (const auto r = moves.move (staging, previous); r.failed())
                 {
-                    if (swapBack())
-                    {
-                        restoreSetAside();
-                        outcome.reason = r.getErrorMessage();
-                        return outcome;
-                    }
+                    outcome.reason = r.getErrorMessage();
+                    putBack();
+                    return outcome;
+                }
 
-                    // Neither way on: the new data stays, and the old one where it is.
-                    restoreSetAside();
-                    outcome.previousData = staging;
-                }
-                else
-                {
-                    outcome.previousData = previous;
-                }
+                outcome.previousData = previous;
             }
 
             outcome.result = ImportResult::done;
         }
         catch (...)
         {
-            // Whatever threw, the folders go back as they were before it goes on up.
-            if (scratch.isSwappedIn() && outcome.previousData == juce::File())
-                swapBack();
+            putBack();
 
-            restoreSetAside();
-            throw;
+            // Whatever threw goes on up once the folders are as they were; what had to be
+            // kept apart is named instead.
+            if (outcome.previousData == juce::File() && outcome.olderCopy == juce::File())
+                throw;
+
+            outcome.reason = "an unexpected error";
+            return outcome;
+        }
+
+        // Under a name the clean-up takes, so that whatever a stopped removal leaves goes
+        // the next time. One that keeps its name is removed whole: a part of it would
+        // pass for a copy kept apart.
+        if (setAside != juce::File())
+        {
+            juce::File bin;
+            const auto binned = succeeds ([&]
+            {
+                bin = base.getChildFile (uniqueName (discardedPrefix()));
+                return moves.move (setAside, bin);
+            });
+
+            discarded = binned ? bin : setAside;
+
+            if (! binned)
+                stopRemoving = nullptr;
         }
     }
 
@@ -1047,8 +1142,8 @@ LocalDataStore::ImportOutcome LocalDataStore::swapIn (const FolderHandle& applic
         if (! hadData)
             applicationData.remove (scratch.getName(), {});
 
-        if (setAside != juce::File())
-            applicationData.remove (setAside.getFileName().toStdString(), shouldStop);
+        if (discarded != juce::File())
+            applicationData.remove (discarded.getFileName().toStdString(), stopRemoving);
 
         stale.remove (applicationData, shouldStop);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/MakerFolderLock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -41,8 +43,11 @@ struct LocalDataLimits
     Everything that reads or changes the maker folder does it under the maker-folder
     lock (params::MakerFolderLock), as every writer does. Other processes may work on
     the same folders; every scratch folder is unique to its operation, held by it
-    through a lock of its own and removed when it ends, or by a later import when its
-    process ended first. Any thread, one operation per object at a time.
+    through a lock of its own and removed when it ends, or by a later import or export
+    when its process ended first. Local data that a failed step leaves outside its
+    place (a copy of its own, "Corvanel.old." and an id) is never removed: the clean-up
+    takes only what it can tell is scratch. Any thread, one operation per object at a
+    time.
 */
 class LocalDataStore
 {
@@ -59,8 +64,10 @@ public:
         static FolderMoves system();
     };
 
-    /** Works on the maker folder inside the given application-data folder. */
-    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, FolderMoves = FolderMoves::system());
+    /** Works on the maker folder inside the given application-data folder, waiting at
+        most lockWaitMs for the maker-folder lock that another program holds. */
+    explicit LocalDataStore (juce::File applicationDataFolder, LocalDataLimits = {}, FolderMoves = FolderMoves::system(),
+                             int lockWaitMs = params::MakerFolderLock::timeoutMs);
 
     /** The store of the current user's application data. */
     static LocalDataStore forCurrentUser();
@@ -114,16 +121,20 @@ public:
         tooLarge,         // over the limits; nothing was extracted
         invalidPackage,   // no "global.conf" at the top level
         writeFailed,      // a file or folder could not be extracted, or the scratch folder was changed; nothing was changed
-        replaceFailed,    // the folders could not be swapped; both are as they were
+        replaceFailed,    // the folders could not be swapped; the maker folder is as it was
         stopped           // asked to stop before the swap began; nothing was changed
     };
 
     struct ImportOutcome
     {
         ImportResult result = ImportResult::unreadable;
-        /** done: where the maker folder as it was before now lies, normally "Corvanel.old";
-            none when it held no data, and then "Corvanel.old" was left as it was. */
+        /** done: where the maker folder as it was before now lies, normally "Corvanel.old",
+            or a copy of its own when it could not be put there; none when it held no data,
+            and then "Corvanel.old" was left as it was. */
         juce::File previousData;
+        /** done, replaceFailed: where what "Corvanel.old" held now lies when a failed step
+            could not put it back there, a copy of its own; none when it is in its place. */
+        juce::File olderCopy;
         /** writeFailed: the file or folder, by its path in the package, or the scratch
             folder by its full path. */
         juce::String failedItem;
@@ -140,8 +151,10 @@ public:
         removed only once the new folder is in place, as are scratch folders that no
         running import holds. shouldStop, when given, is asked for every entry of the
         package's directory, between buffers and entries, and while the lock is busy;
-        once the swap has begun it is finished. An exception leaves the folders as they
-        were and goes on up. */
+        once the swap has begun it is finished. When a step of the swap fails, the
+        folders go back as they were; what cannot go back is kept apart and named in the
+        outcome. An exception that leaves the folders as they were goes on up; one that
+        leaves something apart gives the outcome that names it. */
     ImportOutcome importFrom (const juce::File& zipFile, const std::function<bool()>& shouldStop = {}) const;
 
     /** Deletes everything in the maker folder but the lock file, which other processes
@@ -172,6 +185,7 @@ private:
     juce::File base;
     LocalDataLimits limits;
     FolderMoves moves;
+    int lockWaitMs;
 };
 
 } // namespace quelmont

@@ -1,7 +1,5 @@
 #include "NVQDialog.h"
 
-#include "KeyboardFocus.h"
-
 namespace quelmont
 {
 
@@ -30,10 +28,10 @@ NVQDialog::NVQDialog (const juce::String& title, WindowOverlay* content, float i
     enterModalState (false, nullptr, false);
     setAlwaysOnTop (false);
 
-    // Leaving always-on-top made a new window, which has no focus. Take the keys from
-    // whichever window holds them, a host's too, so a typed name never reaches the
-    // host's shortcuts.
-    toFront (true);
+    // Leaving always-on-top made a new window, which has no focus. It takes the keys
+    // from whichever window holds them, a host's too, so a typed name never reaches
+    // the host's shortcuts.
+    keys = std::make_unique<KeyboardFocus> (*this);
     startTimer (100);
 }
 
@@ -106,26 +104,23 @@ void NVQDialog::visibilityChanged()
         enterModalState (false, nullptr, false);
 }
 
+bool NVQDialog::keyPressed (const juce::KeyPress& key)
+{
+    // Keys reach the window itself when none of its components has the focus, and come
+    // here from a window it blocks when a host handed the focus on to that one after
+    // the dialog opened: they belong in the field all the same.
+    keys->keep();
+    auto* field = overlay.getDefaultFocusComponent();
+    return field != nullptr && field->isShowing() && field->keyPressed (key);
+}
+
 void NVQDialog::timerCallback()
 {
-    if (! isCurrentlyModal (true))
-        return;
-
     // Some hosts hand every focus their window gets on to the editor inside it (Carla
-    // does so for VST2 editors) in their own time: the focus that came to the editor's
-    // window as the menu that opened this dialog went reaches them after the dialog took
-    // the keys, and they give it back to the editor. A window the dialog blocks has no
-    // use for keys.
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-    {
-        auto& window = juce::ComponentPeer::getPeer (i)->getComponent();
-
-        if (window.isCurrentlyBlockedByAnotherModalComponent() && KeyboardFocus::isAtWindowOf (window))
-        {
-            toFront (true);
-            return;
-        }
-    }
+    // does so for VST2 editors) in their own time, also one that came to it before the
+    // dialog took the keys.
+    if (isCurrentlyModal (true))
+        keys->keep();
 }
 
 int NVQDialog::getDesktopWindowStyleFlags() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyboardFocus.h"
 #include "WindowOverlay.h"
 
 namespace quelmont
@@ -12,8 +13,10 @@ namespace quelmont
     resized, and is modal without a blocking loop: the window returns at once and
     blocks input to the rest of the plug-in's components until it is deleted. It opens
     in front with the keyboard focus, which it hands to the overlay's field. While it is
-    the foremost modal component, keys that land on a window it blocks (the editor's, or
-    the host's window around it) come back to it within a tenth of a second.
+    the foremost modal component, the focus comes back to it within a tenth of a second
+    from a window it blocks (the editor's, or the host's window around it), and typing
+    that reaches the editor's window meanwhile goes to the field. Once it is deleted,
+    the focus goes back to the window it was taken from.
 
     The close button only tells the listeners, the last registered first; the window
     never closes itself. Its owner deletes it, which deletes the overlay.
@@ -49,6 +52,8 @@ public:
 
     /** The window passes the keys on to the overlay's field, if it has one. */
     void focusGained (FocusChangeType) override;
+    /** Typing that reaches the window or a window it blocks goes to the field. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** Hidden, the window blocks nothing; shown again, it is modal again. */
     void visibilityChanged() override;
@@ -58,6 +63,7 @@ private:
     void timerCallback() override;
 
     WindowOverlay& overlay;
+    std::unique_ptr<KeyboardFocus> keys;
     juce::Array<Listener*> listeners;
     float scale = 1.0f;
 

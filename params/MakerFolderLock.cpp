@@ -49,13 +49,13 @@ const char* const MakerFolderLock::fileName = ".lock";
 MakerFolderLock::MakerFolderLock()
 {
     if (! takeAgainIfHeld() && createMakerFolder())
-        lock (juce::File (getMakerFolderPath (fileName)), {});
+        lock (juce::File (getMakerFolderPath (fileName)), {}, timeoutMs);
 }
 
-MakerFolderLock::MakerFolderLock (const juce::File& makerFolder, const std::function<bool()>& giveUp)
+MakerFolderLock::MakerFolderLock (const juce::File& makerFolder, const std::function<bool()>& giveUp, int waitMs)
 {
     if (! takeAgainIfHeld() && makerFolder.isDirectory())
-        lock (makerFolder.getChildFile (fileName), giveUp);
+        lock (makerFolder.getChildFile (fileName), giveUp, waitMs);
 }
 
 MakerFolderLock::~MakerFolderLock()
@@ -77,11 +77,11 @@ bool MakerFolderLock::takeAgainIfHeld()
     return true;
 }
 
-void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool()>& giveUp)
+void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool()>& giveUp, int waitMs)
 {
     try
     {
-        waitForLock (lockFile.getFullPathName(), giveUp);
+        waitForLock (lockFile.getFullPathName(), giveUp, waitMs);
     }
     catch (...)
     {
@@ -94,10 +94,10 @@ void MakerFolderLock::lock (const juce::File& lockFile, const std::function<bool
         closeDescriptor();
 }
 
-void MakerFolderLock::waitForLock (const juce::String& path, const std::function<bool()>& giveUp)
+void MakerFolderLock::waitForLock (const juce::String& path, const std::function<bool()>& giveUp, int waitMs)
 {
     // flock() has no timeout of its own: poll, sleeping a little longer each time.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMs;
     int pauseMs = 1;
 
     for (;;)

@@ -43,8 +43,10 @@ public:
     MakerFolderLock();
 
     /** Locks the given maker folder, which must exist. giveUp, when given, is asked
-        while the lock is busy; true ends the wait without the lock. */
-    explicit MakerFolderLock (const juce::File& makerFolder, const std::function<bool()>& giveUp = {});
+        while the lock is busy; true ends the wait without the lock. The wait lasts at
+        most waitMs. */
+    explicit MakerFolderLock (const juce::File& makerFolder, const std::function<bool()>& giveUp = {},
+                              int waitMs = timeoutMs);
 
     ~MakerFolderLock();
 
@@ -59,8 +61,8 @@ public:
 
 private:
     bool takeAgainIfHeld();
-    void lock (const juce::File& lockFile, const std::function<bool()>& giveUp);
-    void waitForLock (const juce::String& path, const std::function<bool()>& giveUp);
+    void lock (const juce::File& lockFile, const std::function<bool()>& giveUp, int waitMs);
+    void waitForLock (const juce::String& path, const std::function<bool()>& giveUp, int waitMs);
     void closeDescriptor() noexcept;
 
     enum class Attempt { locked, busy, replaced, failed };

@@ -83,6 +83,10 @@ void StateController::setParameterFromHost (int index, float position)
         return;
 
     parameter.setNormalisedValue (position, false, ChangeBits::fromHost);
+
+    // The host knows its own value: an older one still waiting to be told is dropped,
+    // so the host is never handed it back after its newer one.
+    parameter.testAndClearChangeFlags (ChangeBits::host);
     hostChanged = true;
 }
 

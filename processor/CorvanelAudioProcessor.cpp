@@ -115,43 +115,44 @@ int CorvanelAudioProcessor::getCurrentProgram()
 
 void CorvanelAudioProcessor::setCurrentProgram (int index)
 {
+    const HostNotice::HostCall call (hostNotice);
+
     if (juce::isPositiveAndBelow (index, getNumPrograms()))
         controller.selectPresetIfUsable (index);
 
     tryApplyParameterChanges();
-    notifyHostOfProgramChange();
-}
 
-void CorvanelAudioProcessor::notifyHostOfProgramChange()
-{
-    // The host is inside its call into the plug-in, and a host that locks around that
-    // call deadlocks when called back from inside it. On the message thread, which is
-    // the host's UI thread while the host lends an editor its run loop, the notice is
-    // posted and reaches the host after its call returned, on that thread. A VST3
-    // host's thread that is not the message thread is the only UI thread known: the
-    // values go now, and JUCE's wrapper hands values changed off its message thread to
-    // the host as output parameter changes of the next block, without calling it.
     if (wrapperType == wrapperType_VST3 && ! juce::MessageManager::existsAndIsCurrentThread())
-        notifyHostOfChangedParameters();
-    else
-        deferredHostNotice.request();
+        queueChangedValuesForNextBlock();
+
+    hostNotice.request (HostNotice::valuesChanged | HostNotice::programChanged);
 }
 
-void CorvanelAudioProcessor::notifyHostAfterItsCall()
+void CorvanelAudioProcessor::queueChangedValuesForNextBlock()
 {
-    // A VST3 editor that went meanwhile took the host's run loop with it: this is the
-    // plug-in's own message thread now, from which the host must not be called. The
-    // values stay marked for the host's next notice.
-    if (wrapperType == wrapperType_VST3 && getActiveEditor() == nullptr)
-        return;
+    auto& pm = controller.getParamManager();
 
-    notifyHostOfChangedParameters();
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    for (int i = 0; i < pm.size(); ++i)
+        if (pm.getAt (i).hasChangeFlags (params::ChangeBits::host))
+            if (auto* adapter = getAdapter (i))
+                adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
 }
 
-void CorvanelAudioProcessor::stopDeferredHostNotice()
+int CorvanelAudioProcessor::tellHost (int changes)
 {
-    deferredHostNotice.stop();
+    if ((changes & HostNotice::valuesChanged) != 0
+         && ! tellMarkedValues ([this] { return hostNotice.isHostCalling(); }))
+        return changes;
+
+    if ((changes & HostNotice::programChanged) != 0)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    return 0;
+}
+
+void CorvanelAudioProcessor::stopHostNotice()
+{
+    hostNotice.stop();
 }
 
 const juce::String CorvanelAudioProcessor::getProgramName (int index)
@@ -277,6 +278,7 @@ void CorvanelAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>&, juc
 //==============================================================================
 void CorvanelAudioProcessor::hostSetValue (int index, float value)
 {
+    const HostNotice::HostValueChange change (hostNotice);
     controller.setParameterFromHost (index, value);
     tryApplyParameterChanges();
 }
@@ -314,6 +316,11 @@ void CorvanelAudioProcessor::endParameterGesture (int hostIndex)
 
 void CorvanelAudioProcessor::notifyHostOfChangedParameters()
 {
+    tellMarkedValues ([] { return false; });
+}
+
+bool CorvanelAudioProcessor::tellMarkedValues (const std::function<bool()>& shouldStop)
+{
     {
         const juce::ScopedLock sl (getCallbackLock());
         applyPriorityParameterChanges();
@@ -322,9 +329,16 @@ void CorvanelAudioProcessor::notifyHostOfChangedParameters()
     auto& pm = controller.getParamManager();
 
     for (int i = 0; i < pm.size(); ++i)
+    {
+        if (shouldStop())
+            return false;
+
         if (pm.testAndClearChangeFlags (i, params::ChangeBits::host))
             if (auto* adapter = getAdapter (i))
                 adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
+    }
+
+    return true;
 }
 
 void CorvanelAudioProcessor::flushParameterChanges()
@@ -566,6 +580,7 @@ void CorvanelAudioProcessor::writeStateBlock (const juce::XmlElement& root, juce
 
 void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostNotice::HostCall call (hostNotice);
     updateInstanceNameFromHost();
 
     std::unique_ptr<juce::XmlElement> root;
@@ -588,8 +603,10 @@ void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     else
         controller.resetToFactoryState();
 
-    notifyHostOfChangedParameters();
+    // The engine takes the values now unless the audio thread is inside a block, and
+    // then at the start of the next one.
     tryApplyParameterChanges();
+    hostNotice.request (HostNotice::valuesChanged);
 }
 
 std::unique_ptr<juce::XmlElement> CorvanelAudioProcessor::parseStateText (const char* text, int numBytes)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
-#include "MessageThreadAction.h"
+#include "HostNotice.h"
 #include "ReaperBinding.h"
 #include "params/GlobalParamList.h"
 #include "params/StateController.h"
@@ -94,6 +94,7 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Restores the state; the host hears of the values only after its call returned. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     /** The XML of a saved state's text, read as untrusted text; nothing for text that
         reader refuses. */
@@ -171,10 +172,10 @@ public:
     CorvanelAudioProcessorParameter* getAdapter (int hostIndex) const;
 
 protected:
-    /** No host notice of a program change runs from now on, and one in progress is
-        waited for. A notice maps values into the engine through parameterChanged, so
-        the class that overrides it calls this first in its destructor. */
-    void stopDeferredHostNotice();
+    /** No host notice runs from now on, and one in progress is waited for. A notice
+        maps values into the engine through parameterChanged, so the class that
+        overrides it calls this first in its destructor. */
+    void stopHostNotice();
 
     /** Reports the latency to the host, noting when it changed. */
     void reportLatency (int samples);
@@ -185,10 +186,16 @@ protected:
 private:
     //==============================================================================
     void hostSetValue (int index, float value);
-    /** Tells the host of a program it chose, never from inside its call. */
-    void notifyHostOfProgramChange();
-    /** The posted part of that, on the message thread after the host's call. */
-    void notifyHostAfterItsCall();
+    /** A VST3 host's call off the message thread: JUCE's wrapper hands the values
+        told there to the host as output parameter changes of the next block. They
+        stay marked for the notice, which hosts redraw from. */
+    void queueChangedValuesForNextBlock();
+    /** The notice after the host's call, on the message thread; returns what it left
+        untold because the host called in meanwhile. */
+    int tellHost (int changes);
+    /** Tells the host of each value marked for it, in index order; stops, leaving the
+        rest marked, where shouldStop says so. Whether it told them all. */
+    bool tellMarkedValues (const std::function<bool()>& shouldStop);
     void tryApplyParameterChanges();
     void readStartupSettings();
     /** In REAPER, names a generated instance after its take or track, once. */
@@ -213,9 +220,9 @@ private:
     std::unique_ptr<juce::XmlElement> storedParamElement;
     juce::AudioBuffer<double> scratch;
     std::unique_ptr<ReaperBinding> reaper;
-    // What the host hears of a program it chose, after its call returned; last, so it
-    // is gone (and no notice runs) before anything it reads.
-    MessageThreadAction deferredHostNotice { [this] { notifyHostAfterItsCall(); } };
+    // What the host hears of changes it made itself, after its call returned; last, so
+    // it is gone (and no notice runs) before anything it reads.
+    HostNotice hostNotice { [this] (int changes) { return tellHost (changes); } };
 
     friend class CorvanelAudioProcessorParameter;
 

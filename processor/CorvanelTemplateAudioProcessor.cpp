@@ -57,9 +57,9 @@ CorvanelTemplateAudioProcessor::CorvanelTemplateAudioProcessor()
 CorvanelTemplateAudioProcessor::~CorvanelTemplateAudioProcessor()
 {
     // A host may delete the processor on its own thread while the message thread is
-    // about to tell the host of a program change; that notice maps values into the
+    // about to tell the host of a change it made; that notice maps values into the
     // engine, which goes first.
-    stopDeferredHostNotice();
+    stopHostNotice();
 }
 
 bool CorvanelTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -16,7 +16,7 @@ struct ForeignFocusedWindow::Connection
     int keyPresses = 0;
 };
 
-ForeignFocusedWindow::ForeignFocusedWindow() : connection (std::make_unique<Connection>())
+ForeignFocusedWindow::ForeignFocusedWindow (int width, int height) : connection (std::make_unique<Connection>())
 {
     auto* display = XOpenDisplay (nullptr);
 
@@ -24,7 +24,8 @@ ForeignFocusedWindow::ForeignFocusedWindow() : connection (std::make_unique<Conn
         return;
 
     const auto screen = DefaultScreen (display);
-    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 200, 100, 0,
+    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
+                                             (unsigned int) width, (unsigned int) height, 0,
                                              BlackPixel (display, screen), WhitePixel (display, screen));
     XSelectInput (display, window, KeyPressMask);
     XMapWindow (display, window);
@@ -82,6 +83,7 @@ void ForeignFocusedWindow::type (const std::string& text)
     {
         const auto upper = std::isupper ((unsigned char) c) != 0;
         const auto name = c == ' '    ? std::string ("space")
+                        : c == '-'    ? std::string ("minus")
                         : c == '\n'   ? std::string ("Return")
                                       : std::string (1, (char) std::tolower ((unsigned char) c));
         const auto code = XKeysymToKeycode (display, XStringToKeysym (name.c_str()));

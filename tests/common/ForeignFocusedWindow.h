@@ -16,7 +16,8 @@ namespace quelmont::testing
 class ForeignFocusedWindow
 {
 public:
-    ForeignFocusedWindow();
+    /** A window of that size at the screen's top left corner. */
+    explicit ForeignFocusedWindow (int width = 200, int height = 100);
     ~ForeignFocusedWindow();
 
     /** Whether this window holds the keyboard focus now. */
@@ -28,9 +29,9 @@ public:
     /** The X window, for a window of the plug-in's to open inside, as in a host's. */
     void* getNativeHandle() const;
 
-    /** Presses and releases the key of each character (letters, digits, spaces, and
-        Return for a line break), as a user typing would: upper-case letters with Shift
-        held. */
+    /** Presses and releases the key of each character (letters, digits, spaces, minus
+        signs, and Return for a line break), as a user typing would: upper-case letters
+        with Shift held. */
     void type (const std::string& text);
 
     /** The key presses this window has been sent so far. */

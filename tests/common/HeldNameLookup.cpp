@@ -21,9 +21,11 @@ namespace
         int waiting = 0;
     };
 
+    /** Never destroyed: a program may end while a lookup still waits here, and
+        destroying a condition variable that a thread waits on would hold up its exit. */
     Lookups& lookups()
     {
-        static Lookups l;
+        static auto& l = *new Lookups;
         return l;
     }
 

@@ -8,7 +8,8 @@ namespace quelmont::testing
     name server that does not answer. A program linked with the library
     `quelmont_held_name_lookup` has a `getaddrinfo` of its own that takes the C
     library's place in the whole process; every other name goes on to the real one.
-    A lookup held for a minute gives up by itself, so a faulty test cannot hang. */
+    A lookup held for a minute gives up by itself, so a faulty test cannot hang; a
+    program may exit while one is held. */
 class HeldNameLookup
 {
 public:

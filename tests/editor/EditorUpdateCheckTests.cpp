@@ -341,8 +341,9 @@ TEST_F (EditorFixture, ClosingTheEditorDuringASlowNameLookupReturnsAndNobodyHear
     editor.reset();
     EXPECT_TRUE (lookup.isWaiting());
 
-    // The query's thread (and libcurl's lookup thread, which takes its name) ends by
-    // itself once the lookup does, with nothing stored.
+    // The query's thread ends by itself without waiting for the lookup, and
+    // libcurl's lookup thread, which takes its name, once the lookup ends, with
+    // nothing stored.
     lookup.release();
 
     for (int i = 0; i < 1000 && countThreadsNamed ("url") > 0; ++i)

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "HostedValues.h"
 
 #include <thread>
 
@@ -43,10 +44,15 @@ juce::MemoryBlock withInstanceName (const juce::MemoryBlock& state, const juce::
 }
 
 /** Moves a plug-in away from its defaults the way a host can: a program change (which
-    the undo history records) and automated values. */
+    the undo history records) and, once the host shows the program, automated values. */
 void makeChanges (juce::AudioPluginInstance& plugin)
 {
     plugin.setCurrentProgram (5);
+    EXPECT_TRUE (pumpUntil ([&] { return hostShowsOwnValues (plugin); }));
+
+    // JUCE's host hands its controller the values it heard off its message thread with
+    // a timer, or before it saves; a user's next edit comes long after that.
+    getComponentState (plugin);
     setParameterText (plugin, "Threshold", "-23.0");
     setParameterText (plugin, "Mode", "Sum");
     flushParameters (plugin);

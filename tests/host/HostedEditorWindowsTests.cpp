@@ -17,15 +17,15 @@ namespace
 // screen while the host hides its window, and none stays once the host's window and
 // the editor are gone. The host's message loop runs all along.
 
-/** A window opened with the mouse: a click in the editor, and for a dialog opened from
-    a menu a click on the menu's item, in the editor's and the menu's coordinates at
-    100 %. A dialog window comes back when the host shows its window again; a menu
+/** A window opened with the mouse: a click in the editor (with the left or the right
+    button), and for a dialog opened from a menu a click on the menu's item, in the
+    editor's and the menu's coordinates at 100 %. A dialog window comes back when the host shows its window again; a menu
     stays dismissed. */
 struct Opening
 {
     const char* name;
     juce::Point<int> click;
-    unsigned int button;
+    bool rightButton;
     std::optional<juce::Point<int>> menuItem;
     bool isDialog;
 };
@@ -84,7 +84,9 @@ protected:
     {
         const auto& opening = GetParam();
 
-        if (! clickAt (editor->getScreenPosition() + opening.click, opening.button))
+        const auto at = editor->getScreenPosition() + opening.click;
+
+        if (! (opening.rightButton ? rightClickAt (at) : clickAt (at)))
             return false;
 
         if (opening.menuItem.has_value())
@@ -161,10 +163,10 @@ TEST_P (HostedEditorWindows, NoneStaysWhenTheHostDestroysItsHiddenWindow)
 // The preset box's list and the background's context menu; the toolbar's settings
 // button; the rename dialog, from the context menu's fifth row ("Instance: ...").
 INSTANTIATE_TEST_SUITE_P (Vst3, HostedEditorWindows,
-                          ::testing::Values (Opening { "PresetList", { 200, 14 }, 1, std::nullopt, false },
-                                             Opening { "ContextMenu", { 600, 160 }, 3, std::nullopt, false },
-                                             Opening { "SettingsWindow", { 693, 14 }, 1, std::nullopt, true },
-                                             Opening { "RenameDialog", { 600, 160 }, 3, juce::Point<int> (90, 116), true }),
+                          ::testing::Values (Opening { "PresetList", { 200, 14 }, false, std::nullopt, false },
+                                             Opening { "ContextMenu", { 600, 160 }, true, std::nullopt, false },
+                                             Opening { "SettingsWindow", { 693, 14 }, false, std::nullopt, true },
+                                             Opening { "RenameDialog", { 600, 160 }, true, juce::Point<int> (90, 116), true }),
                           [] (const auto& test) { return std::string (test.param.name); });
 
 } // namespace

@@ -153,8 +153,7 @@ namespace
     }
 
     //==============================================================================
-    /** Held by the host while it is inside a call into the plug-in. The handler only
-        tries it: a real host's lock would make a call from inside wait for ever. */
+    /** Held by the host while it is inside a call into the plug-in, and by its handler. */
     class HostCallLock
     {
     public:
@@ -168,6 +167,21 @@ namespace
         {
             bool expected = false;
             return held.compare_exchange_strong (expected, true);
+        }
+
+        bool lockWithin (std::chrono::milliseconds timeout)
+        {
+            const auto end = std::chrono::steady_clock::now() + timeout;
+
+            while (! tryLock())
+            {
+                if (std::chrono::steady_clock::now() > end)
+                    return false;
+
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+
+            return true;
         }
 
         void unlock()      { held = false; }
@@ -327,118 +341,167 @@ namespace
     };
 
     //==============================================================================
-    /** The editor's frame and the run loop the host lends it: the plug-in's file
-        descriptors and timers served on the host's UI thread. */
-    class RunLoopFrame : public IPlugFrame,
-                         public Linux::IRunLoop
+    /** The frame of one editor; it hands the editor the module's run loop. */
+    class EditorFrame : public HostObject<IPlugFrame>
     {
     public:
+        explicit EditorFrame (Linux::IRunLoop& loop) : runLoop (loop) {}
+
         tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
         {
             return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
         }
 
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-        {
-            handlers.push_back ({ handler, fd });
-            return kResultTrue;
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-        {
-            handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
-                                            [handler] (const auto& h) { return h.first == handler; }),
-                            handlers.end());
-            return kResultTrue;
-        }
-
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
-        {
-            timers.push_back ({ handler, std::chrono::milliseconds (milliseconds), Clock::now() });
-            return kResultTrue;
-        }
-
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
-        {
-            timers.erase (std::remove_if (timers.begin(), timers.end(),
-                                          [handler] (const auto& t) { return t.handler == handler; }),
-                          timers.end());
-            return kResultTrue;
-        }
-
-        /** Waits up to the given time for a registered descriptor and serves what is due. */
-        void runOnce (int milliseconds)
-        {
-            std::vector<pollfd> fds;
-
-            for (const auto& [handler, fd] : handlers)
-                fds.push_back ({ fd, POLLIN, 0 });
-
-            ::poll (fds.data(), (nfds_t) fds.size(), milliseconds);
-
-            for (const auto& ready : fds)
-            {
-                if ((ready.revents & POLLIN) == 0)
-                    continue;
-
-                // A handler served earlier in this round may have gone.
-                const auto it = std::find_if (handlers.begin(), handlers.end(),
-                                              [&] (const auto& h) { return h.second == ready.fd; });
-
-                if (it != handlers.end())
-                    it->first->onFDIsSet (ready.fd);
-            }
-
-            const auto now = Clock::now();
-
-            for (size_t i = 0; i < timers.size(); ++i)
-            {
-                if (now - timers[i].last >= timers[i].interval)
-                {
-                    timers[i].last = now;
-                    timers[i].handler->onTimer();
-                }
-            }
-        }
-
         tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
         {
-            if (answerQuery<IPlugFrame> (this, queried, obj) || answerQuery<Linux::IRunLoop> (this, queried, obj))
+            if (answerQuery<Linux::IRunLoop> (&runLoop, queried, obj))
                 return kResultOk;
 
-            if (FUnknownPrivate::iidEqual (queried, FUnknown::iid))
-            {
-                *obj = static_cast<IPlugFrame*> (this);
-                return kResultOk;
-            }
-
-            *obj = nullptr;
-            return kNoInterface;
+            return HostObject<IPlugFrame>::queryInterface (queried, obj);
         }
 
-        uint32 PLUGIN_API addRef() override    { return 1; }
-        uint32 PLUGIN_API release() override   { return 1; }
-
     private:
-        using Clock = std::chrono::steady_clock;
-
-        struct Timer
-        {
-            Linux::ITimerHandler* handler;
-            Clock::duration interval;
-            Clock::time_point last;
-        };
-
-        std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
-        std::vector<Timer> timers;
+        Linux::IRunLoop& runLoop;
     };
 } // namespace
+
+//==============================================================================
+/** The run loop the host lends its editors: the plug-in's file descriptors and timers
+    served on the host's UI thread. */
+class SdkModule::RunLoop : public HostObject<Linux::IRunLoop>
+{
+public:
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handlers.push_back ({ handler, fd });
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
+                                        [handler] (const auto& h) { return h.first == handler; }),
+                        handlers.end());
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
+    {
+        timers.push_back ({ handler, std::chrono::milliseconds (milliseconds), Clock::now() });
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
+    {
+        timers.erase (std::remove_if (timers.begin(), timers.end(),
+                                      [handler] (const auto& t) { return t.handler == handler; }),
+                      timers.end());
+        return kResultTrue;
+    }
+
+    /** Waits up to the given time for a registered descriptor and serves what is due. */
+    void runOnce (int milliseconds)
+    {
+        if (handlers.empty() && timers.empty())
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+            return;
+        }
+
+        std::vector<pollfd> fds;
+
+        for (const auto& [handler, fd] : handlers)
+            fds.push_back ({ fd, POLLIN, 0 });
+
+        ::poll (fds.data(), (nfds_t) fds.size(), milliseconds);
+
+        for (const auto& ready : fds)
+        {
+            if ((ready.revents & POLLIN) == 0)
+                continue;
+
+            // A handler served earlier in this round may have gone.
+            const auto it = std::find_if (handlers.begin(), handlers.end(),
+                                          [&] (const auto& h) { return h.second == ready.fd; });
+
+            if (it != handlers.end())
+                it->first->onFDIsSet (ready.fd);
+        }
+
+        const auto now = Clock::now();
+
+        for (size_t i = 0; i < timers.size(); ++i)
+        {
+            if (now - timers[i].last >= timers[i].interval)
+            {
+                timers[i].last = now;
+                timers[i].handler->onTimer();
+            }
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        Clock::duration interval;
+        Clock::time_point last;
+    };
+
+    std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
+    std::vector<Timer> timers;
+};
+
+//==============================================================================
+SdkModule::SdkModule (const std::string& bundlePath)
+    : xServer (std::make_unique<testing::BareXServer>()),   // before the plug-in's first X connection
+      runLoop (std::make_unique<RunLoop>())
+{
+    const std::filesystem::path bundle (bundlePath);
+    const auto path = (bundle / "Contents/x86_64-linux" / bundle.stem()).string() + ".so";
+    library = ::dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+    if (library == nullptr)
+    {
+        failure = "cannot load " + path + ": " + ::dlerror();
+        return;
+    }
+
+    using ModuleEntry = bool (*) (void*);
+    using GetFactory = IPluginFactory* (PLUGIN_API*) ();
+    const auto entry = reinterpret_cast<ModuleEntry> (::dlsym (library, "ModuleEntry"));
+    const auto getFactory = reinterpret_cast<GetFactory> (::dlsym (library, "GetPluginFactory"));
+
+    if (entry == nullptr || getFactory == nullptr || ! entry (library) || (factory = getFactory()) == nullptr)
+        failure = "no plug-in factory in " + path;
+}
+
+SdkModule::~SdkModule()
+{
+    if (factory != nullptr)
+        factory->release();
+
+    if (library != nullptr)
+    {
+        if (const auto exit = reinterpret_cast<bool (*)()> (::dlsym (library, "ModuleExit")))
+            exit();
+
+        ::dlclose (library);
+    }
+}
+
+void SdkModule::runLoopOnce (int milliseconds)
+{
+    runLoop->runOnce (milliseconds);
+}
 
 //==============================================================================
 class SdkHost::Parts : public HostObject<Vst::IComponentHandler>
 {
 public:
-    explicit Parts (SdkHost& h) : host (h) {}
+    explicit Parts (SdkHost& h) : host (h), frame (*h.module.runLoop) {}
 
     //==============================================================================
     tresult PLUGIN_API beginEdit (Vst::ParamID id) override
@@ -453,7 +516,7 @@ public:
         if (result == kResultOk)
         {
             const std::lock_guard<std::mutex> sl (host.valuesLock);
-            host.values[id] = value;
+            host.shownValues[id] = host.storedValues[id] = value;
         }
 
         return result;
@@ -468,25 +531,19 @@ public:
     {
         const auto result = note ("restartComponent", Vst::kNoParamId, (double) flags);
 
-        // Values are read from the controller on the UI thread only.
-        if (result == kResultOk && (flags & Vst::kParamValuesChanged) != 0 && isUiThread())
+        if (result == kResultOk && (flags & Vst::kParamValuesChanged) != 0)
             host.reloadAllValues();
 
         return result;
     }
 
-    bool isUiThread() const     { return std::this_thread::get_id() == uiThread; }
-
     //==============================================================================
     SdkHost& host;
-    const std::thread::id uiThread = std::this_thread::get_id();
     HostCallLock hostCallLock;
 
     std::mutex callsLock;
     std::vector<HandlerCall> calls;
 
-    void* module = nullptr;
-    IPluginFactory* factory = nullptr;
     Vst::IComponent* component = nullptr;
     Vst::IEditController* controller = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
@@ -498,19 +555,22 @@ public:
     std::vector<std::pair<Vst::ParamID, double>> inputToSend, outputReceived;
     ParameterChanges inputChanges, outputChanges;
 
-    RunLoopFrame frame;
+    EditorFrame frame;
     IPlugView* view = nullptr;
     bool viewHidden = false;
-    std::unique_ptr<testing::BareXServer> xServer;
     Display* display = nullptr;
     Window window = 0;
 
 private:
-    /** Records the call; one made while the host is inside its own call is refused, as
-        a host waiting for its lock would never answer it. */
+    /** Records the call. The host's handler takes the host's lock: from the UI thread
+        while the host is inside its own call it would wait for ever, so the call is
+        refused; from another thread it waits for the host's call to return, as long as
+        a host would before it is taken for frozen. */
     tresult note (const char* what, Vst::ParamID id, double value)
     {
-        HandlerCall call { what, id, value, isUiThread(), ! hostCallLock.tryLock() };
+        HandlerCall call { what, id, value, host.module.isUiThread(), false };
+        call.insideHostCall = call.onUiThread ? ! hostCallLock.tryLock()
+                                              : ! hostCallLock.lockWithin (std::chrono::seconds (10));
 
         if (! call.insideHostCall)
             hostCallLock.unlock();
@@ -522,42 +582,23 @@ private:
 };
 
 //==============================================================================
-SdkHost::SdkHost (const std::string& bundlePath)
-    : parts (std::make_unique<Parts> (*this))
+SdkHost::SdkHost (SdkModule& m)
+    : module (m), parts (std::make_unique<Parts> (*this))
 {
     auto& p = *parts;
 
-    // JUCE looks its window-manager atoms up once, when the plug-in starts its X
-    // connection; a bare virtual server has none of them yet.
-    p.xServer = std::make_unique<testing::BareXServer>();
-
-    const std::filesystem::path bundle (bundlePath);
-    const auto library = (bundle / "Contents/x86_64-linux" / bundle.stem()).string() + ".so";
-    p.module = ::dlopen (library.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    if (p.module == nullptr)
+    if (module.factory == nullptr)
     {
-        failure = "cannot load " + library + ": " + ::dlerror();
+        failure = "the module did not load: " + module.error();
         return;
     }
 
-    using ModuleEntry = bool (*) (void*);
-    using GetFactory = IPluginFactory* (PLUGIN_API*) ();
-    const auto entry = reinterpret_cast<ModuleEntry> (::dlsym (p.module, "ModuleEntry"));
-    const auto getFactory = reinterpret_cast<GetFactory> (::dlsym (p.module, "GetPluginFactory"));
-
-    if (entry == nullptr || getFactory == nullptr || ! entry (p.module) || (p.factory = getFactory()) == nullptr)
-    {
-        failure = "no plug-in factory in " + library;
-        return;
-    }
-
-    for (int32 i = 0; i < p.factory->countClasses() && p.component == nullptr; ++i)
+    for (int32 i = 0; i < module.factory->countClasses() && p.component == nullptr; ++i)
     {
         PClassInfo info;
 
-        if (p.factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            p.factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&p.component));
+        if (module.factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            module.factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&p.component));
     }
 
     if (p.component == nullptr || p.component->initialize (&p.application) != kResultOk)
@@ -569,7 +610,7 @@ SdkHost::SdkHost (const std::string& bundlePath)
     TUID controllerClass;
 
     if (p.component->getControllerClassId (controllerClass) != kResultOk
-        || p.factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&p.controller)) != kResultOk
+        || module.factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&p.controller)) != kResultOk
         || p.controller == nullptr || p.controller->initialize (&p.application) != kResultOk)
     {
         failure = "cannot create the edit controller";
@@ -610,7 +651,7 @@ SdkHost::SdkHost (const std::string& bundlePath)
             productIds.push_back (info.id);
         }
 
-        values[info.id] = p.controller->getParamNormalized (info.id);
+        shownValues[info.id] = storedValues[info.id] = p.controller->getParamNormalized (info.id);
     }
 
     if (productIds.size() != parameterIds.size() || programId == Vst::kNoParamId)
@@ -645,6 +686,7 @@ SdkHost::~SdkHost()
 {
     auto& p = *parts;
     closeEditor();
+    resumeAudio();
 
     if (audioThread.joinable())
     {
@@ -677,17 +719,6 @@ SdkHost::~SdkHost()
     {
         p.component->terminate();
         p.component->release();
-    }
-
-    if (p.factory != nullptr)
-        p.factory->release();
-
-    if (p.module != nullptr)
-    {
-        if (const auto exit = reinterpret_cast<bool (*)()> (::dlsym (p.module, "ModuleExit")))
-            exit();
-
-        ::dlclose (p.module);
     }
 }
 
@@ -765,19 +796,52 @@ void SdkHost::chooseProgram (int index)
 
 void SdkHost::setParameter (Vst::ParamID id, double value)
 {
-    auto& p = *parts;
+    automateParameter (id, value);
+    setParameterOnController (id, value);
+}
 
+void SdkHost::automateParameter (Vst::ParamID id, double value)
+{
     {
-        const std::lock_guard<std::mutex> sl (p.changesLock);
-        p.inputToSend.emplace_back (id, value);
+        const std::lock_guard<std::mutex> sl (parts->changesLock);
+        parts->inputToSend.emplace_back (id, value);
     }
 
+    const std::lock_guard<std::mutex> sl (valuesLock);
+    shownValues[id] = storedValues[id] = value;
+}
+
+void SdkHost::setParameterOnController (Vst::ParamID id, double value)
+{
+    auto& p = *parts;
     p.hostCallLock.lock();
     p.controller->setParamNormalized (id, value);
     p.hostCallLock.unlock();
 
     const std::lock_guard<std::mutex> sl (valuesLock);
-    values[id] = value;
+    shownValues[id] = storedValues[id] = value;
+}
+
+std::vector<char> SdkHost::saveState()
+{
+    MemoryStream state;
+    parts->component->getState (&state);
+    return state.bytes;
+}
+
+tresult SdkHost::loadState (const std::vector<char>& state)
+{
+    auto& p = *parts;
+    MemoryStream stream;
+    stream.bytes = state;
+
+    p.hostCallLock.lock();
+    p.component->setState (&stream);
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    const auto answer = p.controller->setComponentState (&stream);
+    p.hostCallLock.unlock();
+
+    return answer;
 }
 
 double SdkHost::valueForText (Vst::ParamID id, const std::string& text)
@@ -791,12 +855,18 @@ double SdkHost::valueForText (Vst::ParamID id, const std::string& text)
 
 void SdkHost::holdAudio()
 {
-    blockLock.lock();
+    if (! audioHeld)
+        blockLock.lock();
+
+    audioHeld = true;
 }
 
 void SdkHost::resumeAudio()
 {
-    blockLock.unlock();
+    if (audioHeld)
+        blockLock.unlock();
+
+    audioHeld = false;
 }
 
 bool SdkHost::runUntil (const std::function<bool()>& condition, int milliseconds)
@@ -813,10 +883,7 @@ bool SdkHost::runUntil (const std::function<bool()>& condition, int milliseconds
         if (std::chrono::steady_clock::now() > end)
             return false;
 
-        if (parts->view != nullptr && ! parts->viewHidden)
-            parts->frame.runOnce (5);
-        else
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        module.runLoopOnce (5);
     }
 }
 
@@ -877,6 +944,8 @@ void SdkHost::processLoop()
                     p.outputReceived.emplace_back (queue->getParameterId(), value);
             }
         }
+
+        ++blocks;
     }
 }
 
@@ -884,40 +953,41 @@ void SdkHost::takeOutputChanges()
 {
     auto& p = *parts;
     std::vector<std::pair<Vst::ParamID, double>> received;
+    const int processed = blocks;   // a block is counted after its changes were added
 
     {
         const std::lock_guard<std::mutex> sl (p.changesLock);
         received.swap (p.outputReceived);
     }
 
-    // The host's record follows them, and the controller hears them on the UI thread.
+    // Stored, and handed to the controller, on the UI thread; nothing is redrawn.
     for (const auto& [id, value] : received)
     {
         {
             const std::lock_guard<std::mutex> sl (valuesLock);
-            values[id] = value;
+            storedValues[id] = value;
         }
 
         p.controller->setParamNormalized (id, value);
     }
+
+    taken = processed;
 }
 
 void SdkHost::reloadAllValues()
 {
     const std::lock_guard<std::mutex> sl (valuesLock);
 
-    for (auto& [id, value] : values)
-    {
-        value = parts->controller->getParamNormalized (id);
-    }
+    for (auto& [id, value] : shownValues)
+        value = storedValues[id] = parts->controller->getParamNormalized (id);
 }
 
 //==============================================================================
 double SdkHost::hostValue (Vst::ParamID id) const
 {
     const std::lock_guard<std::mutex> sl (valuesLock);
-    const auto it = values.find (id);
-    return it != values.end() ? it->second : -1.0;
+    const auto it = shownValues.find (id);
+    return it != shownValues.end() ? it->second : -1.0;
 }
 
 std::string SdkHost::hostText (Vst::ParamID id) const
@@ -930,15 +1000,26 @@ std::string SdkHost::hostText (Vst::ParamID id) const
 std::map<std::string, std::string> SdkHost::readOwnValueTexts()
 {
     // The processor's block: "VC2!", the text's length, the XML text.
-    MemoryStream state;
-    parts->component->getState (&state);
+    const auto state = saveState();
 
-    if (state.bytes.size() < 9 || std::memcmp (state.bytes.data(), "VC2!", 4) != 0)
+    if (state.size() < 9 || std::memcmp (state.data(), "VC2!", 4) != 0)
         return {};
 
     uint32 length = 0;
-    std::memcpy (&length, state.bytes.data() + 4, 4);
-    return readRootAttributes (std::string (state.bytes.data() + 8, std::min<size_t> (length, state.bytes.size() - 8)));
+    std::memcpy (&length, state.data() + 4, 4);
+    return readRootAttributes (std::string (state.data() + 8, std::min<size_t> (length, state.size() - 8)));
+}
+
+std::string SdkHost::ownText (Vst::ParamID id)
+{
+    const auto it = std::find (productIds.begin(), productIds.end(), id);
+
+    if (it == productIds.end())
+        return {};
+
+    const auto own = readOwnValueTexts();
+    const auto text = own.find (parameterIds[(size_t) (it - productIds.begin())]);
+    return text != own.end() ? text->second : std::string();
 }
 
 std::string SdkHost::differencesFromOwnValues()
@@ -948,6 +1029,7 @@ std::string SdkHost::differencesFromOwnValues()
 
     for (size_t i = 0; i < productIds.size(); ++i)
     {
+        const auto id = productIds[i];
         const auto it = own.find (parameterIds[i]);
         Vst::String128 text {};
         Vst::ParamValue ownValue = -1.0;
@@ -955,12 +1037,22 @@ std::string SdkHost::differencesFromOwnValues()
         if (it != own.end())
         {
             toString128 (it->second, text);
-            parts->controller->getParamValueByString (productIds[i], text, ownValue);
+            parts->controller->getParamValueByString (id, text, ownValue);
+        }
+
+        double stored = -1.0;
+
+        {
+            const std::lock_guard<std::mutex> sl (valuesLock);
+            stored = storedValues[id];
         }
 
         // Within a small part of one display step of any parameter.
-        if (it == own.end() || std::abs (hostValue (productIds[i]) - ownValue) > 1.0e-4)
-            differences += std::string (parameterIds[i]) + ": the host shows " + hostText (productIds[i])
+        const auto differs = [&] (double value) { return it == own.end() || std::abs (value - ownValue) > 1.0e-4; };
+
+        if (differs (hostValue (id)) || differs (stored))
+            differences += std::string (parameterIds[i]) + ": the host shows " + hostText (id)
+                         + (differs (stored) ? " (stores another value)" : "")
                          + ", the plug-in holds " + (it != own.end() ? it->second : "nothing") + "; ";
     }
 

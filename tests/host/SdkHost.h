@@ -14,6 +14,11 @@
 #include <thread>
 #include <vector>
 
+namespace quelmont::testing
+{
+class BareXServer;
+}
+
 namespace quelmont::host::sdk
 {
 
@@ -21,17 +26,51 @@ using namespace Steinberg;
 
 //==============================================================================
 /**
-    A small VST3 host written against the SDK's interfaces alone, for what JUCE's own
-    hosting hides: it loads the bundle as Ardour does (component and controller
-    connected directly, the component's state handed to the controller), runs the
-    audio on a thread of its own, hands the processor's output parameter changes to the
-    host's record and to the controller, and lends an open editor a run loop on the
-    test's thread, which is the host's UI thread.
+    The built VST3 bundle loaded once, as a host loads a module for all its instances,
+    with the one run loop the host lends every editor: the plug-in's file descriptors
+    and timers served on the host's UI thread, the thread that made the module.
+*/
+class SdkModule
+{
+public:
+    /** Loads the bundle; error() says what failed. */
+    explicit SdkModule (const std::string& bundlePath);
+    ~SdkModule();
+
+    const std::string& error() const noexcept          { return failure; }
+
+    /** Serves the run loop for at most the given time, when an editor has been lent it;
+        else only waits. */
+    void runLoopOnce (int milliseconds);
+
+    bool isUiThread() const noexcept                    { return std::this_thread::get_id() == uiThread; }
+
+private:
+    friend class SdkHost;
+    class RunLoop;
+
+    std::unique_ptr<testing::BareXServer> xServer;
+    std::unique_ptr<RunLoop> runLoop;
+    void* library = nullptr;
+    IPluginFactory* factory = nullptr;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::string failure;
+};
+
+//==============================================================================
+/**
+    One instance of the plug-in in a small VST3 host written against the SDK's
+    interfaces alone, for what JUCE's own hosting hides: it creates the instance as
+    Ardour does (component and controller connected directly, the component's state
+    handed to the controller), runs its audio on a thread of its own, and takes the
+    processor's output parameter changes on the UI thread as Ardour does: into the
+    values it stores and into the controller, without showing them.
 
     Like Ardour, it holds a lock of its own while it is inside a call into the plug-in
-    (a program change); its component handler only tries that lock, and records every
-    call with its thread, so a plug-in that calls back from inside a host call or from
-    another thread fails a test instead of hanging it.
+    (a program, a value, a state). Its component handler takes that lock as well: a
+    call from the UI thread while it is held would wait for ever, so it is refused and
+    recorded; a call from another thread waits for the host's call to return. Every
+    call is recorded with its thread.
 */
 class SdkHost
 {
@@ -46,16 +85,16 @@ public:
         bool insideHostCall = false;
     };
 
-    /** Loads the bundle and starts its audio; error() says what failed. Call on the
-        thread that is to be the host's UI thread. */
-    explicit SdkHost (const std::string& bundlePath);
+    /** Creates an instance of the module's plug-in and starts its audio; error() says
+        what failed. Call on the module's UI thread. */
+    explicit SdkHost (SdkModule&);
     ~SdkHost();
 
     const std::string& error() const noexcept          { return failure; }
 
     //==============================================================================
-    /** Opens the plug-in's editor in a window of the X display, with the run loop;
-        a hidden one goes back into its window. */
+    /** Opens the plug-in's editor in a window of the X display, lending it the run
+        loop; a hidden one goes back into its window. */
     bool openEditor();
     /** Takes the editor from its window but keeps its view, as Ardour does when the
         user closes the plug-in's window. */
@@ -68,13 +107,29 @@ public:
 
     /** Sets a parameter as the host's own controls do, the same way. */
     void setParameter (Vst::ParamID, double normalisedValue);
+    /** Sets a parameter on the controller alone, under the host's lock. */
+    void setParameterOnController (Vst::ParamID, double normalisedValue);
+    /** Hands the processor a parameter's value with the next block alone, as automation
+        does. */
+    void automateParameter (Vst::ParamID, double normalisedValue);
+
+    /** The plug-in's state, as the host saves it with a preset of its own. */
+    std::vector<char> saveState();
+
+    /** Loads a state as Ardour loads a preset of its own: under the host's lock, the
+        state handed to the component and then to the controller. Returns the
+        controller's answer. */
+    tresult loadState (const std::vector<char>& state);
 
     /** The normalised value of a parameter's text, as the plug-in reads it. */
     double valueForText (Vst::ParamID, const std::string& text);
 
-    /** Keeps the audio thread between blocks until resumeAudio. */
+    /** Keeps the audio thread between blocks until resumeAudio, or the end of the host. */
     void holdAudio();
     void resumeAudio();
+    int blocksProcessed() const noexcept                { return blocks; }
+    /** The blocks whose output parameter changes the host has taken. */
+    int blocksTaken() const noexcept                    { return taken; }
 
     /** Runs the host's UI loop (the run loop's handlers, the output parameter changes)
         until the condition holds or the time is over; whether it came to hold. */
@@ -85,15 +140,19 @@ public:
     const std::vector<Vst::ParamID>& productParameters() const noexcept   { return productIds; }
     Vst::ParamID programParameter() const noexcept                        { return programId; }
 
-    /** What the host holds of a parameter: what it set itself, or heard from the
-        plug-in (an edit, an output parameter change, a reload of all values). */
+    /** What the host shows of a parameter: what it set itself, or was told by the
+        plug-in (an edit, a reload of all values after a restart). */
     double hostValue (Vst::ParamID) const;
 
     /** The host's value of a parameter as the plug-in's text for it. */
     std::string hostText (Vst::ParamID) const;
 
-    /** Each product parameter whose host value differs from the plug-in's own (which
-        its saved state names as text), as "name: host, own; ..."; empty when none. */
+    /** The plug-in's own value of a parameter, read from its saved state. */
+    std::string ownText (Vst::ParamID);
+
+    /** Each product parameter whose value the host shows, or stores, differs from the
+        plug-in's own (which its saved state names as text), as "name: host, own; ...";
+        empty when none. */
     std::string differencesFromOwnValues();
 
     std::vector<HandlerCall> takeHandlerCalls();
@@ -107,6 +166,7 @@ private:
     void reloadAllValues();
     std::map<std::string, std::string> readOwnValueTexts();
 
+    SdkModule& module;
     std::unique_ptr<Parts> parts;
     std::string failure;
 
@@ -114,11 +174,14 @@ private:
     Vst::ParamID programId = Vst::kNoParamId;
     int32 programSteps = 0;
 
+    // What the host shows, and what it stores (which output parameter changes reach too).
     mutable std::mutex valuesLock;
-    std::map<Vst::ParamID, double> values;
+    std::map<Vst::ParamID, double> shownValues, storedValues;
 
     std::mutex blockLock;   // held by the audio thread for each block
+    bool audioHeld = false;
     std::atomic<bool> processing { false };
+    std::atomic<int> blocks { 0 }, taken { 0 };
     std::thread audioThread;
 };
 

@@ -56,19 +56,38 @@ bool waitUntilStill (juce::Rectangle<int> screenArea)
     });
 }
 
-bool clickAt (juce::Point<int> screenPosition, unsigned int button)
+namespace
 {
-    const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), XCloseDisplay);
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    /** Presses and releases the button at the point, clicks times in a row. */
+    bool fakeClicks (juce::Point<int> screenPosition, unsigned int button, int clicks)
+    {
+        const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), XCloseDisplay);
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (display == nullptr || ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
-        return false;
+        if (display == nullptr || ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
+            return false;
 
-    XTestFakeMotionEvent (display.get(), -1, screenPosition.x, screenPosition.y, CurrentTime);
-    XTestFakeButtonEvent (display.get(), button, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), button, False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+        XTestFakeMotionEvent (display.get(), -1, screenPosition.x, screenPosition.y, CurrentTime);
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            XTestFakeButtonEvent (display.get(), button, True, CurrentTime);
+            XTestFakeButtonEvent (display.get(), button, False, CurrentTime);
+        }
+
+        XSync (display.get(), False);
+        return true;
+    }
+}
+
+bool clickAt (juce::Point<int> screenPosition, int clicks)
+{
+    return fakeClicks (screenPosition, Button1, clicks);
+}
+
+bool rightClickAt (juce::Point<int> screenPosition)
+{
+    return fakeClicks (screenPosition, Button3, 1);
 }
 
 } // namespace quelmont::host

@@ -23,8 +23,12 @@ int countMeterBlue (const std::vector<juce::uint32>& pixels);
     frames and then stay the same for a while; whether they came to rest. */
 bool waitUntilStill (juce::Rectangle<int> screenArea);
 
-/** A click (button 1 left, 3 right) at a point of the screen, delivered by the server
-    to the window under it as a user's click; false when the server cannot fake input. */
-bool clickAt (juce::Point<int> screenPosition, unsigned int button = 1);
+/** A left click at a point of the screen, delivered by the server to the window
+    under it as a user's click, twice in a row for a double-click; false when the
+    server cannot fake input. */
+bool clickAt (juce::Point<int> screenPosition, int clicks = 1);
+
+/** A right click at a point of the screen, as clickAt delivers a left one. */
+bool rightClickAt (juce::Point<int> screenPosition);
 
 } // namespace quelmont::host

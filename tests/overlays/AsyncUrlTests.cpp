@@ -1,3 +1,4 @@
+#include "../common/CountingAllocator.h"
 #include "../common/HeldNameLookup.h"
 #include "../common/LocalHttpServer.h"
 #include "../common/MessagePump.h"
@@ -13,6 +14,7 @@
 
 using quelmont::AsyncUrl;
 using quelmont::testing::countThreadsNamed;
+using quelmont::testing::FailingAllocation;
 using quelmont::testing::HeldNameLookup;
 using quelmont::testing::HttpAnswer;
 using quelmont::testing::LocalHttpServer;
@@ -267,6 +269,19 @@ TEST_F (Fetching, ServerThatNeverAnswersFailsAfterTheTimeOut)
     EXPECT_EQ (r.calls, juce::StringArray { "failed:0" });
 }
 
+TEST_F (Fetching, NameLookupThatNeverEndsFailsAfterTheTimeOut)
+{
+    HeldNameLookup lookup;
+    AsyncUrl url (quick());
+    Recorder r;
+    url.addListener (&r);
+
+    url.startTextRequest (heldAddress());
+    ASSERT_TRUE (settle (url, r));
+    EXPECT_EQ (r.calls, juce::StringArray { "failed:0" });
+    EXPECT_TRUE (lookup.isWaiting());
+}
+
 TEST_F (Fetching, DestroyingDuringAFetchCancelsItAndTellsNobody)
 {
     LocalHttpServer server ([] (auto&) { return HttpAnswer::silence(); });
@@ -332,8 +347,13 @@ TEST_F (Fetching, DestroyingDuringASlowNameLookupReturnsAtOnceAndTellsNobody)
     url.reset();
     EXPECT_TRUE (lookup.isWaiting());
 
-    // Let go, not killed: the fetch thread (and libcurl's lookup thread, which takes
-    // its name) ends by itself once the lookup does, and tells nobody.
+    // The fetch thread ends by itself while the lookup still waits: only libcurl's
+    // lookup thread, which takes its name, is left, so nothing need wait for it.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("url") == 1; }, 10000));
+    EXPECT_TRUE (lookup.isWaiting());
+
+    // Let go, not killed: libcurl's lookup thread ends by itself once the lookup
+    // does, and nobody is told.
     lookup.release();
     EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("url") == 0; }, 10000));
     pumpPendingMessages();
@@ -347,6 +367,24 @@ TEST_F (Fetching, DestroyingDuringASlowNameLookupReturnsAtOnceAndTellsNobody)
     next.startTextRequest (juce::URL (server.address ("/v")));
     ASSERT_TRUE (settle (next, nextRecorder));
     EXPECT_EQ (nextRecorder.calls, juce::StringArray { "loaded:1.7.0" });
+}
+
+TEST_F (Fetching, AnExceptionOnTheFetchThreadEndsAsAFailedFetch)
+{
+    LocalHttpServer server ([] (auto&) { return HttpAnswer::text ("1.7.0"); });
+    AsyncUrl url (quick());
+    Recorder r;
+    url.addListener (&r);
+
+    // Memory runs out once, at the fetch thread's first allocation of its own.
+    const FailingAllocation failing ("url");
+    url.startTextRequest (juce::URL (server.address ("/v")));
+    ASSERT_TRUE (settle (url, r));
+    pumpPendingMessages();
+
+    EXPECT_TRUE (failing.hasFailed());
+    EXPECT_EQ (r.calls, juce::StringArray { "failed:0" });
+    EXPECT_TRUE (r.heldLock);
 }
 
 TEST_F (Fetching, DestroyingRightAfterTheRequestTellsNobody)

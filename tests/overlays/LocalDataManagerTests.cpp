@@ -9,13 +9,16 @@
 #include "params/MakerFolderLock.h"
 
 #include <atomic>
+#include <set>
 
 using quelmont::FolderOpener;
 using quelmont::LocalDataManager;
 using quelmont::LocalDataStore;
 using quelmont::WriteAccessCheck;
 using Activity = quelmont::LocalDataManager::Activity;
+using quelmont::testing::FolderSnapshot;
 using quelmont::testing::RecordingDialogs;
+using quelmont::testing::failingMoves;
 using quelmont::testing::fillMakerFolder;
 using quelmont::testing::pumpMessagesUntil;
 using quelmont::testing::snapshotOf;
@@ -175,21 +178,27 @@ TEST_F (LocalDataCommands, ImportRunsOnAThreadOfItsOwnAndNothingElseStartsMeanwh
 
 TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
 {
-    // Another program holds the lock, so the export waits for it on its own thread.
-    juce::WaitableEvent holding, released;
-    std::atomic<bool> locked { false };
-    const quelmont::testing::JoiningThread other ([&]
+    // Another program holds the lock, so the export waits for it on its own thread, here
+    // for longer than the test runs. The other program lets go once the close has
+    // returned, or after a minute of waiting for that.
+    juce::WaitableEvent holding, closed;
+    std::atomic<bool> locked { false }, heldUntilClosed { false };
+    quelmont::testing::JoiningThread other ([&]
     {
         const quelmont::params::MakerFolderLock lock (makerFolder());
         locked = lock.isLocked();
         holding.signal();
-        released.wait (60000);
+        heldUntilClosed = closed.wait (60000);
     },
-    [&released] { released.signal(); });
+    [&closed] { closed.signal(); });
 
     ASSERT_TRUE (holding.wait (60000));
     ASSERT_TRUE (locked.load());
 
+    constexpr int longerThanTheTest = 10 * 60 * 1000;
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr,
+                                                  LocalDataStore (makerFolder().getParentDirectory(), {},
+                                                                  LocalDataStore::FolderMoves::system(), longerThanTheTest));
     int activityChanges = 0;
     manager->onActivityChange = [&activityChanges] { ++activityChanges; };
     const auto package = home.getChildFile ("backup.zip");
@@ -202,13 +211,15 @@ TEST_F (LocalDataCommands, ExportRunsOnAThreadOfItsOwnAndClosingStopsItAtOnce)
 
     expectNothingElseStarts();
 
-    // Closed while the lock is still held: nothing is written or shown.
+    // Closed while the lock is held: back without waiting for it, nothing written or shown.
     manager.reset();
+    closed.signal();
+    other.join();
     quelmont::testing::pumpPendingMessages();
 
+    EXPECT_TRUE (heldUntilClosed.load());
     EXPECT_FALSE (package.exists());
     EXPECT_TRUE (dialogs.messages.empty());
-    EXPECT_TRUE (locked.load());
 }
 
 TEST_F (LocalDataCommands, ExceptionOnTheImportThreadIsToldAndEndsTheImport)
@@ -286,6 +297,69 @@ TEST_F (LocalDataCommands, SwapThatFailsSaysWhyAndThatNothingChanged)
     EXPECT_EQ (dialogs.messages.back().text, "The local data could not be replaced (no room for two). The previous local data is unchanged.");
     EXPECT_EQ (snapshotOf (makerFolder()), before);
 }
+
+//==============================================================================
+// A failed step of the swap sends the user to what it could not put back, and the next
+// export and import leave it there.
+struct SwapFailure
+{
+    const char* name;
+    std::set<int> failingCalls;   // as LocalDataStore's tests count them
+    const char* title;
+    const char* text;             // {previous} and {older}: the folder each was kept in
+};
+
+void PrintTo (const SwapFailure& c, std::ostream* os)     { *os << c.name; }
+
+class FailedSwapCommands : public LocalDataCommands, public ::testing::WithParamInterface<SwapFailure> {};
+
+TEST_P (FailedSwapCommands, NameWhatTheSwapKeptApartWhichTheNextExportAndImportLeave)
+{
+    const auto package = exportPackage();
+    const auto maker = snapshotOf (makerFolder());
+    const FolderSnapshot older { { "older.txt", "older" } };
+    writeFile (makerFolder().getSiblingFile ("Corvanel.old").getChildFile ("older.txt"), "older");
+
+    int calls = 0;
+    swapWith (failingMoves (calls, GetParam().failingCalls));
+    manager->importZip();
+    dialogs.choose (package);
+    finishJob();
+
+    juce::String text (GetParam().text);
+    std::vector<std::pair<juce::File, FolderSnapshot>> apart;
+
+    for (const auto& folder : makerFolder().getParentDirectory().findChildFiles (juce::File::findDirectories, false, "Corvanel.old.*"))
+    {
+        const auto isOlderCopy = folder.getChildFile ("older.txt").exists();
+        text = text.replace (isOlderCopy ? "{older}" : "{previous}", "the folder \"" + folder.getFileName() + "\":\n" + folder.getFullPathName());
+        apart.push_back ({ folder, isOlderCopy ? older : maker });
+    }
+
+    EXPECT_EQ (dialogs.lastMessageTitle(), GetParam().title);
+    EXPECT_EQ (dialogs.messages.back().text, text);
+    ASSERT_FALSE (apart.empty());
+
+    manager = std::make_unique<LocalDataManager> (dialogs, nullptr);
+    const auto next = exportPackage();
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data export complete");
+    manager->importZip();
+    dialogs.choose (next);
+    finishJob();
+    EXPECT_EQ (dialogs.lastMessageTitle(), "Local data import complete");
+
+    for (const auto& [folder, files] : apart)
+        EXPECT_EQ (snapshotOf (folder), files) << folder.getFileName();
+}
+
+INSTANTIATE_TEST_SUITE_P (Moves, FailedSwapCommands, ::testing::Values (
+    SwapFailure { "olderCopyNotBack", { 2, 3 }, "Local data import failed",
+                  "The local data could not be replaced (scripted). The previous local data is unchanged.\n\n"
+                  "The older local data from \"Corvanel.old\" could not be put back there; it is kept in {older}" },
+    SwapFailure { "neitherOnNorBackNorOlderCopyBack", { 3, 4, 6 }, "Local data import complete",
+                  "The local data package has been imported. The previous local data is kept in {previous}\n\n"
+                  "The older local data from \"Corvanel.old\" could not be put back there; it is kept in {older}" }),
+    [] (const ::testing::TestParamInfo<SwapFailure>& c) { return std::string (c.param.name); });
 
 TEST_F (LocalDataCommands, ExportCompleteListsTheFilesItLeftOutAndWhy)
 {

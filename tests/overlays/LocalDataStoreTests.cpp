@@ -27,6 +27,7 @@ using quelmont::LocalDataLimits;
 using quelmont::LocalDataStore;
 using quelmont::testing::FolderSnapshot;
 using quelmont::testing::RawZipWriter;
+using quelmont::testing::failingMoves;
 using quelmont::testing::fillMakerFolder;
 using quelmont::testing::snapshotOf;
 using quelmont::testing::writeFile;
@@ -554,33 +555,6 @@ TEST_F (LocalData, StaleScratchFolderIsRemovedAndNoneIsLeftBehind)
     EXPECT_TRUE (scratchFolders().isEmpty());
 }
 
-/** The system's renames, failing as scripted: each call, move or exchange, counts once.
-    A failing call returns a failure, or throws std::bad_alloc. */
-LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing, bool throwing = false)
-{
-    auto system = LocalDataStore::FolderMoves::system();
-
-    const auto fails = [&calls, failing, throwing]
-    {
-        if (failing.count (++calls) == 0)
-            return false;
-
-        if (throwing)
-            throw std::bad_alloc();
-
-        return true;
-    };
-
-    return { [fails, system] (const juce::File& from, const juce::File& to)
-             {
-                 return fails() ? juce::Result::fail ("scripted") : system.move (from, to);
-             },
-             [fails, system] (const juce::File& a, const juce::File& b)
-             {
-                 return fails() ? juce::Result::fail ("scripted") : system.exchange (a, b);
-             } };
-}
-
 struct FailingMove { const char* name; std::set<int> failingCalls; };
 
 void PrintTo (const FailingMove& c, std::ostream* os)     { *os << c.name; }
@@ -680,6 +654,110 @@ TEST_F (FolderSwap, ThatCanGoNeitherOnNorBackSaysWhereThePreviousDataIs)
     EXPECT_EQ (snapshotOf (makerFolder()), (FolderSnapshot { { "global.conf", settingsText }, { ".lock", {} } }));
     EXPECT_EQ (snapshotOf (outcome.previousData), maker);
     EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+}
+
+//==============================================================================
+// What a failed step of the swap cannot put back is named in the outcome and lies where
+// no clean-up takes it: the next export and import leave it as it is.
+struct KeptApart
+{
+    const char* name;
+    std::set<int> failingCalls;
+    bool throwing;
+    Result result;
+    bool previousDataApart;   // the maker folder as it was, not in "Corvanel.old"
+    bool olderCopyApart;      // what "Corvanel.old" held, not put back
+};
+
+void PrintTo (const KeptApart& c, std::ostream* os)     { *os << c.name; }
+
+class FailedStepOfTheSwap : public FolderSwap, public ::testing::WithParamInterface<KeptApart> {};
+
+TEST_P (FailedStepOfTheSwap, NamesWhatItKeptApartAndNoCleanUpTakesIt)
+{
+    const auto c = GetParam();
+    const auto outcome = store ({}, failingMoves (calls, c.failingCalls, c.throwing)).importFrom (package);
+
+    const FolderSnapshot imported { { "global.conf", settingsText }, { ".lock", {} } };
+    ASSERT_EQ (outcome.result, c.result);
+    EXPECT_EQ (snapshotOf (makerFolder()), c.result == Result::done ? imported : maker);
+
+    std::vector<std::pair<juce::File, FolderSnapshot>> apart;
+
+    if (c.previousDataApart)
+        apart.push_back ({ outcome.previousData, maker });
+
+    if (c.olderCopyApart)
+        apart.push_back ({ outcome.olderCopy, previous });
+    else
+        EXPECT_EQ (snapshotOf (store().getPreviousFolder()), previous);
+
+    for (const auto& [folder, files] : apart)
+    {
+        EXPECT_TRUE (folder.getFileName().startsWith ("Corvanel.")) << folder.getFullPathName();
+        EXPECT_EQ (snapshotOf (folder), files) << folder.getFileName();
+    }
+
+    ASSERT_EQ (store().exportTo (zipFile ("out.zip")).result, LocalDataStore::ExportResult::done);
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+
+    for (const auto& [folder, files] : apart)
+        EXPECT_EQ (snapshotOf (folder), files) << folder.getFileName();
+}
+
+// The calls: the older copy aside (1), the exchange (2), the swapped-out folder to
+// "Corvanel.old" (3); after a failure the exchange back, when that fails the swapped-out
+// folder apart, and last the older copy back.
+INSTANTIATE_TEST_SUITE_P (Moves, FailedStepOfTheSwap, ::testing::Values (
+    KeptApart { "olderCopyNotBackAfterTheExchange", { 2, 3 }, false, Result::replaceFailed, false, true },
+    KeptApart { "olderCopyNotBackAfterTheExchangeBack", { 3, 5 }, false, Result::replaceFailed, false, true },
+    KeptApart { "neitherOnNorBack", { 3, 4 }, false, Result::done, true, false },
+    KeptApart { "neitherOnNorBackNorApart", { 3, 4, 5 }, false, Result::done, true, false },
+    KeptApart { "neitherOnNorBackNorOlderCopyBack", { 3, 4, 6 }, false, Result::done, true, true },
+    KeptApart { "olderCopyNotBackAfterAnException", { 2, 3 }, true, Result::replaceFailed, false, true },
+    KeptApart { "neitherOnNorBackAfterAnException", { 3, 4, 5 }, true, Result::done, true, false }),
+    [] (const ::testing::TestParamInfo<KeptApart>& c) { return std::string (c.param.name); });
+
+// A maker folder that an import made is local data like any other once it is swapped out.
+TEST_F (FolderSwap, FolderAnImportMadeIsNoScratchOnceSwappedOut)
+{
+    ASSERT_EQ (store().importFrom (package).result, Result::done);
+    const auto imported = snapshotOf (makerFolder());
+    const auto next = writeZip ("next.zip", { { "global.conf", "<Corvanel><next/></Corvanel>" } });
+
+    // Neither on nor back nor apart: it stays under the name it was made with.
+    const auto outcome = store ({}, failingMoves (calls, { 3, 4, 5 })).importFrom (next);
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_TRUE (outcome.previousData.getFileName().startsWith ("Corvanel.temp.")) << outcome.previousData.getFileName();
+    ASSERT_EQ (store().exportTo (zipFile ("out.zip")).result, LocalDataStore::ExportResult::done);
+    EXPECT_EQ (snapshotOf (outcome.previousData), imported);
+}
+
+// Closing the page while the import removes the older copy leaves the rest of it to the
+// next clean-up, under a name that says it is no longer wanted.
+TEST_F (FolderSwap, OlderCopyThatARemovalLeftGoesNextTime)
+{
+    const auto system = LocalDataStore::FolderMoves::system();
+    auto swapped = false;
+    const LocalDataStore::FolderMoves watching {
+        [&] (const juce::File& from, const juce::File& to)
+        {
+            swapped = swapped || to == store().getPreviousFolder();
+            return system.move (from, to);
+        },
+        system.exchange };
+
+    const auto outcome = store ({}, watching).importFrom (package, [&swapped] { return swapped; });
+
+    ASSERT_EQ (outcome.result, Result::done);
+    EXPECT_EQ (snapshotOf (outcome.previousData), maker);
+    const auto discarded = appData.findChildFiles (juce::File::findDirectories, false, "Corvanel.discarded.*");
+    ASSERT_EQ (discarded.size(), 1);
+    EXPECT_EQ (snapshotOf (discarded[0]), previous);
+
+    ASSERT_EQ (store().exportTo (zipFile ("out.zip")).result, LocalDataStore::ExportResult::done);
+    EXPECT_EQ (appData.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
 TEST_F (LocalData, FolderThatHeldNothingLeavesTheOldCopyAlone)
@@ -1243,29 +1321,52 @@ TEST_F (LocalData, DeleteWaitsForTheLockAndLeavesTheLockFileInPlace)
 }
 
 //==============================================================================
-TEST_F (LocalData, ImportRemovesScratchFoldersAndCopiesThatNoImportHolds)
+TEST_F (LocalData, ImportRemovesScratchFoldersAndDiscardedCopiesThatNoImportHolds)
 {
     fillMakerFolder (makerFolder());
     const juce::String id ("0123456789abcdef0123456789abcde");
     const auto scratch = [this, &id] (char last) { return appData.getChildFile ("Corvanel.temp." + id + last); };
+    const auto package = writeZip ("new.zip", { { "global.conf", settingsText }, { "a.txt", "a" } });
 
-    // Left by imports whose host ended: before its lock was made, with its lock, and an older copy set aside.
+    // Left by imports whose host ended: one while it extracted, one before it made its
+    // lock, and an older copy that a finished swap discarded.
+    quelmont::testing::ChildProcesses host;
+    ASSERT_TRUE (host.isValid());
+    host.start ([this, &package]
+    {
+        store().importFrom (package, [this]
+        {
+            if (const auto left = scratchFolders(); ! left.isEmpty() && appData.getChildFile (left[0]).getChildFile ("global.conf").exists())
+                ::_exit (0);
+
+            return false;
+        });
+
+        return 1;
+    });
+    host.releaseAll();
+    ASSERT_EQ (host.waitForAll(), std::vector<int> { 0 });
+    ASSERT_EQ (scratchFolders().size(), 1);
+
     writeFile (scratch ('0').getChildFile ("global.conf"), "left");
-    writeFile (scratch ('1').getChildFile ("global.conf"), "left");
-    writeFile (scratch ('1').getChildFile (".lock"), {});
-    writeFile (appData.getChildFile ("Corvanel.old." + id + "2").getChildFile ("older.txt"), "set aside");
+    writeFile (appData.getChildFile ("Corvanel.discarded." + id + "2").getChildFile ("older.txt"), "discarded");
 
-    // An import that runs, and names that are not an import's.
+    // An import that runs.
     writeFile (scratch ('3').getChildFile (".lock"), {});
     const quelmont::Descriptor running (::open (scratch ('3').getChildFile (".lock").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ (::flock (running.get(), LOCK_EX | LOCK_NB), 0);
 
-    const juce::StringArray others { "Corvanel.temp.not an id", "Corvanel.old." + id.toUpperCase() + "4", "Corvanel.older" };
+    // Never a clean-up's: names that are not an import's, copies kept apart, and the
+    // maker folder as it was that a failed swap left under a scratch folder's name, with
+    // its own lock file.
+    const juce::StringArray others { "Corvanel.temp.not an id", "Corvanel.old." + id.toUpperCase() + "4", "Corvanel.older",
+                                     "Corvanel.old." + id + "5", scratch ('1').getFileName() };
 
     for (const auto& name : others)
         writeFile (appData.getChildFile (name).getChildFile ("kept.txt"), "kept");
 
-    const auto package = writeZip ("new.zip", { { "global.conf", settingsText } });
+    writeFile (scratch ('1').getChildFile (".lock"), {});
+
     ASSERT_EQ (store().importFrom (package).result, Result::done);
 
     juce::StringArray left;
@@ -1278,4 +1379,5 @@ TEST_F (LocalData, ImportRemovesScratchFoldersAndCopiesThatNoImportHolds)
     expected.addArray ({ "Corvanel", "Corvanel.old", scratch ('3').getFileName() });
     expected.sort (false);
     EXPECT_EQ (left, expected);
+    EXPECT_EQ (snapshotOf (scratch ('1')), (FolderSnapshot { { "kept.txt", "kept" }, { ".lock", {} } }));
 }

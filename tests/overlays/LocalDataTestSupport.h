@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlays/LocalDataStore.h"
 #include "overlays/UserDialogs.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,33 @@ inline void wakeReaderOfPipe (const juce::File& pipe)
 
     if (fd >= 0)
         ::close (fd);
+}
+
+/** The system's renames, failing as scripted: each call, move or exchange, counts once.
+    A failing call returns a failure, or throws std::bad_alloc. */
+inline LocalDataStore::FolderMoves failingMoves (int& calls, std::set<int> failing, bool throwing = false)
+{
+    auto system = LocalDataStore::FolderMoves::system();
+
+    const auto fails = [&calls, failing, throwing]
+    {
+        if (failing.count (++calls) == 0)
+            return false;
+
+        if (throwing)
+            throw std::bad_alloc();
+
+        return true;
+    };
+
+    return { [fails, system] (const juce::File& from, const juce::File& to)
+             {
+                 return fails() ? juce::Result::fail ("scripted") : system.move (from, to);
+             },
+             [fails, system] (const juce::File& a, const juce::File& b)
+             {
+                 return fails() ? juce::Result::fail ("scripted") : system.exchange (a, b);
+             } };
 }
 
 //==============================================================================

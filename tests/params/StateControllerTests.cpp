@@ -175,6 +175,16 @@ TEST_F (Controller, HostChangeOfTheCurrentValueChangesNothing)
     EXPECT_TRUE (controller->getHistory().isEmpty());
 }
 
+// A value still waiting to be told to the host (a program it chose) is older than one the
+// host sets meanwhile, and is not told any more.
+TEST_F (Controller, HostChangeDropsAnOlderValueWaitingForTheHost)
+{
+    parameter (attackIndex).setChangeFlags (ChangeBits::valueChanged);
+    controller->setParameterFromHost (attackIndex, 0.25f);
+    EXPECT_FALSE (parameter (attackIndex).hasChangeFlags (ChangeBits::host));
+    EXPECT_TRUE (parameter (attackIndex).hasChangeFlags (ChangeBits::dsp | ChangeBits::editor));
+}
+
 TEST_F (Controller, BadIndicesAreIgnored)
 {
     for (int index : { -1, (int) productParameterCount, 1000 })

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -27,7 +28,8 @@ class HostRecord : public juce::AudioProcessorListener
 public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
     {
-        ++valuesTold;
+        if (++valuesTold == 1 && onFirstValue != nullptr)
+            onFirstValue();
 
         if (! juce::MessageManager::existsAndIsCurrentThread())
             ++toldOffMessageThread;
@@ -35,7 +37,13 @@ public:
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override   { ++changesTold; }
 
+    void clear()
+    {
+        valuesTold = toldOffMessageThread = changesTold = 0;
+    }
+
     std::atomic<int> valuesTold { 0 }, toldOffMessageThread { 0 }, changesTold { 0 };
+    std::function<void()> onFirstValue;
 };
 
 pid_t currentThreadId()
@@ -133,9 +141,10 @@ TEST_F (ProgramNotice, OnTheMessageThreadTheHostHearsAfterItsCall)
         EXPECT_FALSE (p->getStateController().getParamManager().testAndClearChangeFlags (i, params::ChangeBits::host)) << i;
 }
 
-// Off the message thread no UI thread of the host's is known: JUCE's VST3 wrapper
-// hands values told there to the host with the next block, without calling it.
-TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlock)
+// A VST3 host's call off the message thread: JUCE's wrapper hands values told there to
+// the host as output parameter changes of the next block, which hosts store but do not
+// redraw. The message thread tells the host once more after its call.
+TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlockAndAfterItsCall)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = makeProcessor();
@@ -145,12 +154,99 @@ TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlock)
 
     EXPECT_GT (record.valuesTold, 0);
     EXPECT_EQ (record.valuesTold, record.toldOffMessageThread);
+    const int toldInTheCall = record.valuesTold;
 
-    // Nothing is left for the message thread to tell.
-    const int toldBefore = record.valuesTold;
     pumpPendingMessages();
-    EXPECT_EQ (record.valuesTold, toldBefore);
+    EXPECT_EQ (record.valuesTold - toldInTheCall, toldInTheCall);
+    EXPECT_EQ (record.toldOffMessageThread, toldInTheCall);
+    EXPECT_EQ (record.changesTold, 1);
+}
+
+// A state the host hands over: nothing is told inside its call, every changed value
+// after it, whichever thread the host called on.
+TEST_F (ProgramNotice, StateTheHostHandsOverIsToldAfterItsCall)
+{
+    auto p = makeProcessor();
+    juce::MemoryBlock state;
+
+    {
+        auto other = makeProcessor();
+        other->setCurrentProgram (drumBusSmasher);
+        pumpPendingMessages();
+        other->getStateInformation (state);
+        record.clear();
+    }
+
+    std::thread hostThread ([&] { p->setStateInformation (state.getData(), (int) state.getSize()); });
+    hostThread.join();
+
+    EXPECT_EQ (p->getCurrentProgram(), drumBusSmasher);
+    EXPECT_EQ (record.valuesTold, 0);
+
+    pumpPendingMessages();
+    EXPECT_GT (record.valuesTold, 0);
+    EXPECT_EQ (record.toldOffMessageThread, 0);
     EXPECT_EQ (record.changesTold, 0);
+}
+
+// Without a run loop of the host's, the notice runs on the plug-in's own message thread
+// while the host may call in from its own: it stops where a call of the host's begins,
+// so it never hands the host an older value than that call sets, and tells the rest once
+// the call has returned.
+TEST_F (ProgramNotice, StopsWhereTheHostCallsInAndTellsTheRestAfterThatCall)
+{
+    auto p = makeProcessor();
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto& controllerLock = p->getStateController().getLock();
+
+    std::atomic<bool> lockHeld { false }, releaseLock { false };
+    std::atomic<pid_t> hostThreadId { 0 };
+    std::thread holder, host;
+
+    // The host's call is held inside, waiting for the controller's lock, while the
+    // notice tells its first value.
+    record.onFirstValue = [&]
+    {
+        holder = std::thread ([&]
+        {
+            const juce::ScopedLock sl (controllerLock);
+            lockHeld = true;
+
+            while (! releaseLock)
+                std::this_thread::yield();
+        });
+
+        while (! lockHeld)
+            std::this_thread::yield();
+
+        host = std::thread ([&]
+        {
+            hostThreadId = currentThreadId();
+            p->setStateInformation (state.getData(), (int) state.getSize());
+        });
+
+        while (hostThreadId == 0)
+            std::this_thread::yield();
+
+        waitUntilAsleep (hostThreadId);
+    };
+
+    p->setCurrentProgram (drumBusSmasher);
+    pumpPendingMessages();
+    EXPECT_EQ (record.valuesTold, 1);
+
+    releaseLock = true;
+    holder.join();
+    host.join();
+    record.onFirstValue = nullptr;
+    pumpPendingMessages();
+
+    EXPECT_GT (record.valuesTold, 1);
+    EXPECT_EQ (record.toldOffMessageThread, 0);
+
+    for (int i = 0; i < p->getStateController().getParamManager().size(); ++i)
+        EXPECT_FALSE (p->getStateController().getParamManager().testAndClearChangeFlags (i, params::ChangeBits::host)) << i;
 }
 
 //==============================================================================

@@ -1,7 +1,8 @@
-// The VST2's name dialogs take the keys in a host that shows the editor as Carla does:
-// opened from the editor's menus with the mouse, a dialog comes to hold the keyboard
-// focus, what the user types lands in its name field, and none of it reaches the host's
-// window or another program's.
+// The VST2's editor takes the keys in a host that shows it as Carla does: opened from
+// the editor's menus with the mouse, a name dialog comes to hold the keyboard focus and
+// what the user types lands in its name field, also when typed as it shows; a knob's
+// value box takes what is typed while it is open. None of it reaches the host's window
+// or another program's.
 
 #include "Vst2EditorWindow.h"
 
@@ -59,7 +60,9 @@ namespace
 
     void PrintTo (const Opening& o, std::ostream* os)     { *os << o.name; }
 
-    class Vst2DialogKeys : public ::testing::TestWithParam<Opening>
+    /** The editor open in a host's window made as Carla's, over another program's
+        window that had the keys before. */
+    class Vst2EditorKeys : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -80,10 +83,23 @@ namespace
             host.reset();
         }
 
-        /** Opens the dialog with the mouse and waits until its window holds the keys and
-            keeps them for a fifth of a second at least, as long as a user takes to start
-            typing. */
-        bool openDialogAndWaitForTheKeys()
+        /** Whether none of what was typed reached the host's window or the other one. */
+        bool keysReachedOnlyThePlugIn()
+        {
+            return other.countKeyPresses() == 0 && host->countKeyPresses() == 0;
+        }
+
+        ForeignFocusedWindow other;     // at the screen's corner, below the host's window
+        RawVst2Plugin plugin { hostCallback };
+        std::unique_ptr<Vst2EditorWindow> host;
+    };
+
+    class Vst2DialogKeys : public Vst2EditorKeys,
+                           public ::testing::WithParamInterface<Opening>
+    {
+    protected:
+        /** Opens the dialog with the mouse; whether its window came to show. */
+        bool openDialog()
         {
             const auto& opening = GetParam();
             host->click (opening.rightClick, 3);
@@ -97,40 +113,73 @@ namespace
             const auto shown = juce::Time::getMillisecondCounter();
             host->idleUntil ([shown] { return juce::Time::getMillisecondCounter() > shown + 300; });
             host->clickOnScreen (menu.getPosition() + opening.menuItem, 1);
+
+            return host->idleUntil ([this, &opening] { return host->showsWindowTitled (opening.dialogTitle); });
+        }
+
+        /** Opens the dialog and waits until its window holds the keys and keeps them for
+            a fifth of a second at least, as long as a user takes to start typing. */
+        bool openDialogAndWaitForTheKeys()
+        {
+            const auto& opening = GetParam();
             int roundsHeld = 0;
 
-            return host->idleUntil ([this, &opening, &roundsHeld]
+            return openDialog() && host->idleUntil ([this, &opening, &roundsHeld]
             {
                 roundsHeld = host->titleOfFocusedWindow() == opening.dialogTitle ? roundsHeld + 1 : 0;
                 return roundsHeld >= 20;
             });
         }
 
-        ForeignFocusedWindow other;     // at the screen's corner, below the host's window
-        RawVst2Plugin plugin { hostCallback };
-        std::unique_ptr<Vst2EditorWindow> host;
+        /** Types the name, and Return, which confirms it and closes the dialog; whether
+            the name came to be the instance's or a stored preset's. The instance's name
+            field starts with the name it has, the caret at its end. */
+        bool typeName (const juce::String& nameBefore)
+        {
+            const auto& opening = GetParam();
+            other.type ("Bass Bus\n");
+
+            if (! host->idleUntil ([this, &opening] { return ! host->showsWindowTitled (opening.dialogTitle); }))
+                return false;
+
+            return opening.namesTheInstance ? savedInstanceName (plugin) == nameBefore + "Bass Bus"
+                                            : storedPresetNames().contains ("Bass Bus");
+        }
     };
+
+    /** The threshold's value as the host shows it. */
+    juce::String thresholdText (const RawVst2Plugin& plugin)
+    {
+        char text[64] = {};
+        plugin.dispatch (Vst2::effGetParamDisplay, 0, 0, text);
+        return juce::String (text).trim();
+    }
+
+    // The threshold's value box ("0.0 dB") in the editor at 100 %, and its first digit:
+    // a double-click there opens the box, the digit selected.
+    const juce::Rectangle<int> thresholdBox (155, 133, 52, 16);
+    const juce::Point<int> thresholdDigit (165, 141);
 }
 
 TEST_P (Vst2DialogKeys, WhatIsTypedLandsInTheNameField)
 {
-    const auto& opening = GetParam();
     const auto nameBefore = savedInstanceName (plugin);
 
     ASSERT_TRUE (openDialogAndWaitForTheKeys()) << "the keys stay with \"" << host->titleOfFocusedWindow() << "\"";
+    EXPECT_TRUE (typeName (nameBefore)) << savedInstanceName (plugin) << "; " << storedPresetNames().joinIntoString (", ");
+    EXPECT_TRUE (keysReachedOnlyThePlugIn());
+}
 
-    // The name, and Return, which confirms it and closes the dialog. The instance's name
-    // field starts with the name it has, the caret at its end.
-    other.type ("Bass Bus\n");
-    EXPECT_TRUE (host->idleUntil ([this, &opening] { return host->titleOfFocusedWindow() != opening.dialogTitle; }));
+// Typed the moment the dialog shows: Carla hands the focus that came to its window as the
+// menu went on to the editor only after the dialog took the keys, so what the user types
+// first reaches the editor's window.
+TEST_P (Vst2DialogKeys, WhatIsTypedAsTheDialogShowsLandsInTheNameField)
+{
+    const auto nameBefore = savedInstanceName (plugin);
 
-    if (opening.namesTheInstance)
-        EXPECT_EQ (savedInstanceName (plugin), nameBefore + "Bass Bus");
-    else
-        EXPECT_TRUE (storedPresetNames().contains ("Bass Bus")) << storedPresetNames().joinIntoString (", ");
-
-    EXPECT_EQ (other.countKeyPresses(), 0);
-    EXPECT_EQ (host->countKeyPresses(), 0);
+    ASSERT_TRUE (openDialog());
+    EXPECT_TRUE (typeName (nameBefore)) << savedInstanceName (plugin) << "; " << storedPresetNames().joinIntoString (", ");
+    EXPECT_TRUE (keysReachedOnlyThePlugIn());
 }
 
 // The background's context menu ("Instance: ..." is its fifth row) and the preset box's
@@ -139,5 +188,23 @@ INSTANTIATE_TEST_SUITE_P (Vst2, Vst2DialogKeys,
                           ::testing::Values (Opening { "RenameInstance", { 600, 160 }, { 90, 116 }, "RENAME INSTANCE", true },
                                              Opening { "CreateUserPreset", { 200, 14 }, { 100, 44 }, "CREATE USER PRESET", false }),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+// A value box opened with a double-click takes what is typed next without a click into
+// it, also after the host's window took the keys while it was open (Carla's takes them
+// whenever a window manager gives it the focus, and hands them on in its own time); the
+// host's window has them again once the box closes.
+TEST_F (Vst2EditorKeys, ValueBoxTakesWhatIsTyped)
+{
+    host->click (thresholdDigit, 1, 2);
+    ASSERT_TRUE (host->idleUntilChanged (thresholdBox));
+
+    host->takeFocus();
+    ASSERT_TRUE (host->idleUntil ([this] { return ! host->hasFocus(); }));
+
+    other.type ("-10\n");
+    EXPECT_TRUE (host->idleUntil ([this] { return thresholdText (plugin) == "-10.0"; })) << thresholdText (plugin);
+    EXPECT_TRUE (host->idleUntil ([this] { return host->titleOfFocusedWindow() == "Host's plug-in window"; }));
+    EXPECT_TRUE (keysReachedOnlyThePlugIn());
+}
 
 } // namespace quelmont::testing

@@ -12,6 +12,44 @@
 namespace quelmont::testing
 {
 
+namespace
+{
+    /** The plug-in makes and destroys its windows meanwhile: while this lives, a window
+        gone between two calls is no error. */
+    class WindowsMayGo
+    {
+    public:
+        explicit WindowsMayGo (Display* d) : display (d)
+        {
+            XSync (display, False);
+            previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        }
+
+        ~WindowsMayGo()
+        {
+            XSync (display, False);
+            XSetErrorHandler (previous);
+        }
+
+    private:
+        Display* display;
+        XErrorHandler previous;
+    };
+
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+}
+
 IgnoredXErrors::IgnoredXErrors()
     : previous (reinterpret_cast<void (*)()> (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })))
 {
@@ -197,19 +235,6 @@ bool Vst2EditorWindow::idleUntilStill()
     auto last = probe.grabScreen (connection->editorArea);
     int unchanged = 0;
 
-    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    };
-
     return idleUntil ([&]
     {
         auto now = probe.grabScreen (connection->editorArea);
@@ -219,9 +244,19 @@ bool Vst2EditorWindow::idleUntilStill()
     });
 }
 
-void Vst2EditorWindow::click (juce::Point<int> inEditor, int button)
+bool Vst2EditorWindow::idleUntilChanged (juce::Rectangle<int> inEditor)
 {
-    clickOnScreen (connection->editorArea.getPosition() + inEditor, button);
+    const XServerProbe probe;
+    const auto area = inEditor + connection->editorArea.getPosition();
+    const auto before = probe.grabScreen (area);
+
+    return idleUntil ([&] { return ! sameImage (probe.grabScreen (area), before); });
+}
+
+void Vst2EditorWindow::click (juce::Point<int> inEditor, int button, int clicks)
+{
+    for (int i = 0; i < clicks; ++i)
+        clickOnScreen (connection->editorArea.getPosition() + inEditor, button);
 }
 
 void Vst2EditorWindow::clickOnScreen (juce::Point<int> at, int button)
@@ -274,11 +309,7 @@ juce::String Vst2EditorWindow::titleOfFocusedWindow()
     if (display == nullptr)
         return {};
 
-    // The plug-in makes and destroys its windows meanwhile: a window gone between two
-    // calls is no error here.
-    XSync (display, False);
-    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
+    const WindowsMayGo windowsMayGo (display);
     Window window = 0;
     int revert = 0;
     XGetInputFocus (display, &window, &revert);
@@ -308,9 +339,64 @@ juce::String Vst2EditorWindow::titleOfFocusedWindow()
         window = parent;
     }
 
-    XSync (display, False);
-    XSetErrorHandler (previousHandler);
     return title;
+}
+
+bool Vst2EditorWindow::showsWindowTitled (const juce::String& title)
+{
+    auto* display = connection->display;
+
+    if (display == nullptr)
+        return false;
+
+    const WindowsMayGo windowsMayGo (display);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return false;
+
+    auto shows = false;
+
+    for (unsigned int i = 0; i < count && ! shows; ++i)
+    {
+        XWindowAttributes attributes;
+        XTextProperty name {};
+
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            shows = juce::String::fromUTF8 (reinterpret_cast<const char*> (name.value), (int) name.nitems) == title;
+            XFree (name.value);
+        }
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return shows;
+}
+
+bool Vst2EditorWindow::hasFocus()
+{
+    auto* display = connection->display;
+
+    if (display == nullptr)
+        return false;
+
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus (display, &window, &revert);
+    return window == connection->window;
+}
+
+void Vst2EditorWindow::takeFocus()
+{
+    if (connection->display == nullptr)
+        return;
+
+    XSetInputFocus (connection->display, connection->window, RevertToPointerRoot, CurrentTime);
+    XSync (connection->display, False);
 }
 
 int Vst2EditorWindow::countKeyPresses()

@@ -77,9 +77,13 @@ public:
     /** Idle rounds until the editor has drawn and then stays the same for a while. */
     bool idleUntilStill();
 
+    /** Idle rounds until that area of the editor shows something else than it did when
+        this was called, for at most five seconds; whether it came to. */
+    bool idleUntilChanged (juce::Rectangle<int> inEditor);
+
     /** Presses and releases a mouse button (1 left, 3 right) at a point of the editor,
-        as a user's click through the server. */
-    void click (juce::Point<int> inEditor, int button);
+        as a user's click through the server; twice in a row for a double-click. */
+    void click (juce::Point<int> inEditor, int button, int clicks = 1);
 
     /** The screen area of the largest window showing that no window manager places (a
         menu); empty when none shows. */
@@ -91,6 +95,16 @@ public:
     /** The title of the window that holds the keyboard focus, or of the nearest window
         around it with one; empty when none has. */
     juce::String titleOfFocusedWindow();
+
+    /** Whether a window with that title shows on the screen. */
+    bool showsWindowTitled (const juce::String&);
+
+    /** Whether the host's own window holds the keyboard focus, not a window inside it. */
+    bool hasFocus();
+
+    /** Gives the host's own window the keyboard focus, as the host does for its
+        shortcuts; it hands the focus on to the editor at its next idle, as ever. */
+    void takeFocus();
 
     /** The key presses this window has been sent so far. */
     int countKeyPresses();
