@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "WindowOwner.h"
+#include "XWindowOf.h"
 
 #include <set>
 
@@ -11,28 +12,6 @@ namespace quelmont
 
 namespace
 {
-    /** JUCE's connection to the X server and the X window of the component's desktop
-        window, when it has one. */
-    struct XWindowOf
-    {
-        explicit XWindowOf (juce::Component& component)
-        {
-            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-            auto* peer = component.getPeer();
-
-            if (system == nullptr || peer == nullptr)
-                return;
-
-            display = system->getDisplay();
-            window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-        }
-
-        bool exists() const noexcept    { return display != nullptr && window != 0; }
-
-        ::Display* display = nullptr;
-        ::Window window = 0;
-    };
-
     /** The window's WM_TRANSIENT_FOR; 0 without one. The X lock must be held. */
     ::Window readTransientFor (::Display* display, ::Window window)
     {

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "WindowShape.h"
+#include "XWindowOf.h"
 
 #include <X11/extensions/shape.h>
 
@@ -62,27 +63,6 @@ namespace
         static const ShapeExtension extension;
         return extension;
     }
-
-    /** JUCE's connection to the X server and the component's X window, when it has one. */
-    struct XWindowOf
-    {
-        explicit XWindowOf (juce::Component& component)
-        {
-            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-            auto* peer = component.getPeer();
-
-            if (system == nullptr || peer == nullptr)
-                return;
-
-            display = system->getDisplay();
-            window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-        }
-
-        bool exists() const noexcept    { return display != nullptr && window != 0; }
-
-        ::Display* display = nullptr;
-        ::Window window = 0;
-    };
 
     /** The rows of the mask's pixels that are at least half covered, one rectangle per run. */
     std::vector<XRectangle> coveredRuns (const juce::Image& mask)

@@ -29,11 +29,8 @@ protected:
         ASSERT_NE (plugin, nullptr);
         prepare (*plugin, 44100.0, 512);
 
-        editor.reset (plugin->createEditorIfNeeded());
+        editor = openEditorWindow (*plugin);
         ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
         ASSERT_TRUE (waitUntilStill (editor->getScreenBounds()));
 
         heard = std::make_unique<HeardValues> (*plugin);

@@ -51,11 +51,8 @@ TEST_F (HostTest, EditorOnTheScreenShowsTheReductionOfWhatTheHostPlays)
     setParameterText (*plugin, "Threshold", "-30.0");
     setParameterText (*plugin, "Ratio", "4.0");
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    auto editor = openEditorWindow (*plugin);
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
 
     const auto screen = editor->getScreenBounds();
     ASSERT_EQ (screen.getWidth(), 734);

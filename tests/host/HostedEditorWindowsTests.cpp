@@ -19,8 +19,8 @@ namespace
 
 /** A window opened with the mouse: a click in the editor (with the left or the right
     button), and for a dialog opened from a menu a click on the menu's item, in the
-    editor's and the menu's coordinates at 100 %. A dialog window comes back when the host shows its window again; a menu
-    stays dismissed. */
+    editor's and the menu's coordinates at 100 %. A dialog window comes back when the
+    host shows its window again; a menu stays dismissed. */
 struct Opening
 {
     const char* name;
@@ -43,11 +43,8 @@ protected:
         ASSERT_NE (plugin, nullptr);
         prepare (*plugin, 44100.0, 512);
 
-        editor.reset (plugin->createEditorIfNeeded());
+        editor = openEditorWindow (*plugin);
         ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
         hostWindow = editor->getWindowHandle();
         ASSERT_TRUE (waitUntilStill (editor->getScreenBounds()));
     }

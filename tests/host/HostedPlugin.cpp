@@ -59,6 +59,20 @@ void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
     pumpMessages();
 }
 
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (topLeft);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
 void pumpMessages()
 {
     // The plug-in's messages reach this loop through the run loop that JUCE's host

@@ -27,6 +27,11 @@ void setParameterText (juce::AudioPluginInstance&, const juce::String& name, con
     among them) reach the host, as a host's message loop would. */
 void prepare (juce::AudioPluginInstance&, double sampleRate, int blockSize);
 
+/** Opens the plug-in's editor on the desktop as a host window of its own, its top left
+    at the position; null without an editor. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance&,
+                                                             juce::Point<int> topLeft = {});
+
 /** Dispatches the host's pending messages. */
 void pumpMessages();
 

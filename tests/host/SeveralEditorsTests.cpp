@@ -38,14 +38,7 @@ struct ShownInstance
 /** Opens the instance's editor in one of the screen's rows, as a host window. */
 void openEditor (ShownInstance& shown, int row)
 {
-    shown.editor.reset (shown.plugin->createEditorIfNeeded());
-
-    if (shown.editor == nullptr)
-        return;
-
-    shown.editor->setTopLeftPosition (0, row * 330);
-    shown.editor->addToDesktop (0);
-    shown.editor->setVisible (true);
+    shown.editor = openEditorWindow (*shown.plugin, { 0, row * 330 });
 }
 
 /** A new instance set to compress a loud tone hard, with its editor open in the row. */

@@ -69,9 +69,7 @@ namespace
         {
             ASSERT_TRUE (other.hasFocus());
             ASSERT_NE (plugin.getEffect(), nullptr);
-            plugin.dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-            plugin.dispatch (Vst2::effSetBlockSize, 0, 512);
-            plugin.dispatch (Vst2::effMainsChanged, 0, 1);
+            plugin.prepare (44100.0f, 512);
 
             host = std::make_unique<Vst2EditorWindow> (plugin, juce::Point<int> (0, 0));
             ASSERT_TRUE (host->isOpen());

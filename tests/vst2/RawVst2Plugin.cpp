@@ -42,4 +42,11 @@ Vst2::VstIntPtr RawVst2Plugin::dispatch (int opcode, int index, Vst2::VstIntPtr 
     return effect->dispatcher (effect, opcode, index, value, ptr, opt);
 }
 
+void RawVst2Plugin::prepare (float sampleRate, int blockSize) const
+{
+    dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch (Vst2::effSetBlockSize, 0, blockSize);
+    dispatch (Vst2::effMainsChanged, 0, 1);
+}
+
 } // namespace quelmont::testing

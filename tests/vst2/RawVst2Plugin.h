@@ -27,6 +27,10 @@ public:
     Vst2::VstIntPtr dispatch (int opcode, int index = 0, Vst2::VstIntPtr value = 0,
                               void* ptr = nullptr, float opt = 0.0f) const;
 
+    /** Sets the rate and block size and switches the effect on, as a host does before
+        it processes or opens the editor. */
+    void prepare (float sampleRate, int blockSize) const;
+
     /** The host's answer to the version query, as most hosts give it. */
     static constexpr Vst2::VstIntPtr hostVstVersion = 2400;
 
