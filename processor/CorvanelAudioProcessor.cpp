@@ -135,7 +135,7 @@ void CorvanelAudioProcessor::queueChangedValuesForNextBlock()
     for (int i = 0; i < pm.size(); ++i)
         if (pm.getAt (i).hasChangeFlags (params::ChangeBits::host))
             if (auto* adapter = getAdapter (i))
-                adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
+                adapter->sendValueChangedMessageToListeners (adapter->getValue());
 }
 
 int CorvanelAudioProcessor::tellHost (int changes)
@@ -334,11 +334,30 @@ bool CorvanelAudioProcessor::tellMarkedValues (const std::function<bool()>& shou
             return false;
 
         if (pm.testAndClearChangeFlags (i, params::ChangeBits::host))
-            if (auto* adapter = getAdapter (i))
-                adapter->setValueNotifyingHost (pm.getAt (i).getNormalisedValue());
+            tellValue (i);
     }
 
     return true;
+}
+
+void CorvanelAudioProcessor::tellValue (int index)
+{
+    auto* adapter = getAdapter (index);
+
+    if (adapter == nullptr)
+        return;
+
+    // Told, not set again: a host call may set a newer value meanwhile, which setting
+    // this one would undo.
+    const auto value = adapter->getValue();
+    adapter->sendValueChangedMessageToListeners (value);
+
+    // The host may have heard this value after a newer one: it hears the newer one too.
+    if (adapter->getValue() != value)
+    {
+        controller.getParamManager().getAt (index).setChangeFlags (params::ChangeBits::host);
+        hostNotice.request (HostNotice::valuesChanged);
+    }
 }
 
 void CorvanelAudioProcessor::flushParameterChanges()
@@ -606,7 +625,22 @@ void CorvanelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // The engine takes the values now unless the audio thread is inside a block, and
     // then at the start of the next one.
     tryApplyParameterChanges();
-    hostNotice.request (HostNotice::valuesChanged);
+
+    // A VST3 host reads the state's values from the controller, to which it hands the
+    // state next, and hears of them through the controller's restart: sent back as
+    // edits they would count as the user's.
+    if (wrapperType == wrapperType_VST3)
+        forgetValuesToTell();
+    else
+        hostNotice.request (HostNotice::valuesChanged);
+}
+
+void CorvanelAudioProcessor::forgetValuesToTell()
+{
+    auto& pm = controller.getParamManager();
+
+    for (int i = 0; i < pm.size(); ++i)
+        pm.testAndClearChangeFlags (i, params::ChangeBits::host);
 }
 
 std::unique_ptr<juce::XmlElement> CorvanelAudioProcessor::parseStateText (const char* text, int numBytes)

@@ -94,7 +94,8 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /** Restores the state; the host hears of the values only after its call returned. */
+    /** Restores the state. A VST3 host reads its values from the controller; other
+        hosts hear of them only after their call returned. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     /** The XML of a saved state's text, read as untrusted text; nothing for text that
         reader refuses. */
@@ -196,6 +197,11 @@ private:
     /** Tells the host of each value marked for it, in index order; stops, leaving the
         rest marked, where shouldStop says so. Whether it told them all. */
     bool tellMarkedValues (const std::function<bool()>& shouldStop);
+    /** Tells the host the parameter's value without setting it; a value that changed
+        meanwhile is marked to be told again. */
+    void tellValue (int index);
+    /** Unmarks every value marked for the host. */
+    void forgetValuesToTell();
     void tryApplyParameterChanges();
     void readStartupSettings();
     /** In REAPER, names a generated instance after its take or track, once. */

@@ -8,6 +8,7 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include <X11/Xlib.h>
 
@@ -517,6 +518,7 @@ public:
         {
             const std::lock_guard<std::mutex> sl (host.valuesLock);
             host.shownValues[id] = host.storedValues[id] = value;
+            host.markedValues.insert (id);
         }
 
         return result;
@@ -543,6 +545,7 @@ public:
 
     std::mutex callsLock;
     std::vector<HandlerCall> calls;
+    std::shared_ptr<HeldCall> callToHold, heldCall;   // the one to hold next; the one held
 
     Vst::IComponent* component = nullptr;
     Vst::IEditController* controller = nullptr;
@@ -552,7 +555,7 @@ public:
     HostApplication application;
 
     std::mutex changesLock;
-    std::vector<std::pair<Vst::ParamID, double>> inputToSend, outputReceived;
+    std::vector<std::pair<Vst::ParamID, double>> inputToSend;
     ParameterChanges inputChanges, outputChanges;
 
     EditorFrame frame;
@@ -569,6 +572,10 @@ private:
     tresult note (const char* what, Vst::ParamID id, double value)
     {
         HandlerCall call { what, id, value, host.module.isUiThread(), false };
+
+        if (! call.onUiThread)
+            holdIfAskedTo();
+
         call.insideHostCall = call.onUiThread ? ! hostCallLock.tryLock()
                                               : ! hostCallLock.lockWithin (std::chrono::seconds (10));
 
@@ -578,6 +585,28 @@ private:
         const std::lock_guard<std::mutex> sl (callsLock);
         calls.push_back (call);
         return call.insideHostCall ? kResultFalse : kResultOk;
+    }
+
+    void holdIfAskedTo()
+    {
+        std::shared_ptr<HeldCall> held;
+
+        {
+            const std::lock_guard<std::mutex> sl (callsLock);
+            held = std::exchange (callToHold, nullptr);
+        }
+
+        if (held == nullptr)
+            return;
+
+        held->inside = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        while (! host.tearingDown && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        held->returned = true;
     }
 };
 
@@ -685,6 +714,7 @@ SdkHost::SdkHost (SdkModule& m)
 SdkHost::~SdkHost()
 {
     auto& p = *parts;
+    tearingDown = true;
     closeEditor();
     resumeAudio();
 
@@ -699,6 +729,9 @@ SdkHost::~SdkHost()
     if (p.controller != nullptr)
         p.controller->setComponentHandler (nullptr);
 
+    if (p.heldCall != nullptr)
+        p.heldCall->returnedBeforeHandlerWasRemoved = p.heldCall->returned.load();
+
     if (p.componentPoint != nullptr && p.controllerPoint != nullptr)
     {
         p.componentPoint->disconnect (p.controllerPoint);
@@ -712,6 +745,10 @@ SdkHost::~SdkHost()
     if (p.controller != nullptr)
     {
         p.controller->terminate();
+
+        if (p.heldCall != nullptr)
+            p.heldCall->returnedBeforeControllerWent = p.heldCall->returned.load();
+
         p.controller->release();
     }
 
@@ -792,6 +829,10 @@ void SdkHost::closeEditor()
 void SdkHost::chooseProgram (int index)
 {
     setParameter (programId, programSteps > 0 ? (double) index / (double) programSteps : 0.0);
+
+    // Ardour's generic controls read every control again after a program, before any
+    // notice of the plug-in's can have come on this thread.
+    handBackMarkedValues();
 }
 
 void SdkHost::setParameter (Vst::ParamID id, double value)
@@ -835,11 +876,23 @@ tresult SdkHost::loadState (const std::vector<char>& state)
     MemoryStream stream;
     stream.bytes = state;
 
+    // No block runs meanwhile, so none hands the host older values after it.
+    std::unique_lock<std::mutex> block (blockLock, std::defer_lock);
+
+    if (! audioHeld)
+        block.lock();
+
     p.hostCallLock.lock();
     p.component->setState (&stream);
     stream.seek (0, IBStream::kIBSeekSet, nullptr);
     const auto answer = p.controller->setComponentState (&stream);
     p.hostCallLock.unlock();
+
+    // The state's values, read from the controller into the copies the host stores.
+    const std::lock_guard<std::mutex> sl (valuesLock);
+
+    for (auto& [id, value] : storedValues)
+        value = p.controller->getParamNormalized (id);
 
     return answer;
 }
@@ -851,6 +904,19 @@ double SdkHost::valueForText (Vst::ParamID id, const std::string& text)
     toString128 (text, chars);
     parts->controller->getParamValueByString (id, chars, value);
     return value;
+}
+
+void SdkHost::setPlaying (bool shouldBePlaying)
+{
+    playing = shouldBePlaying;
+}
+
+std::shared_ptr<SdkHost::HeldCall> SdkHost::holdNextCallOffUiThread()
+{
+    auto held = std::make_shared<HeldCall>();
+    const std::lock_guard<std::mutex> sl (parts->callsLock);
+    parts->callToHold = parts->heldCall = held;
+    return held;
 }
 
 void SdkHost::holdAudio()
@@ -875,8 +941,6 @@ bool SdkHost::runUntil (const std::function<bool()>& condition, int milliseconds
 
     for (;;)
     {
-        takeOutputChanges();
-
         if (condition())
             return true;
 
@@ -908,10 +972,15 @@ void SdkHost::processLoop()
     data.inputParameterChanges = &p.inputChanges;
     data.outputParameterChanges = &p.outputChanges;
 
+    Vst::ProcessContext context {};
+    context.sampleRate = sampleRate;
+    data.processContext = &context;
+
     while (processing)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
         const std::lock_guard<std::mutex> block (blockLock);
+        context.state = playing ? Vst::ProcessContext::kPlaying : 0;
         p.inputChanges.clear();
         p.outputChanges.clear();
 
@@ -931,8 +1000,10 @@ void SdkHost::processLoop()
 
         p.processor->process (data);
 
+        // Stored and marked as the block returns, to be handed to the controller when
+        // the controls are read again; nothing is redrawn.
         {
-            const std::lock_guard<std::mutex> sl (p.changesLock);
+            const std::lock_guard<std::mutex> sl (valuesLock);
 
             for (int32 i = 0; i < p.outputChanges.getParameterCount(); ++i)
             {
@@ -941,7 +1012,10 @@ void SdkHost::processLoop()
                 Vst::ParamValue value = 0.0;
 
                 if (queue->getPoint (queue->getPointCount() - 1, offset, value) == kResultTrue)
-                    p.outputReceived.emplace_back (queue->getParameterId(), value);
+                {
+                    storedValues[queue->getParameterId()] = value;
+                    markedValues.insert (queue->getParameterId());
+                }
             }
         }
 
@@ -949,29 +1023,24 @@ void SdkHost::processLoop()
     }
 }
 
-void SdkHost::takeOutputChanges()
+void SdkHost::handBackMarkedValues()
 {
     auto& p = *parts;
-    std::vector<std::pair<Vst::ParamID, double>> received;
-    const int processed = blocks;   // a block is counted after its changes were added
+    std::vector<std::pair<Vst::ParamID, double>> copies;
 
     {
-        const std::lock_guard<std::mutex> sl (p.changesLock);
-        received.swap (p.outputReceived);
+        const std::lock_guard<std::mutex> sl (valuesLock);
+
+        for (const auto id : std::exchange (markedValues, {}))
+            copies.emplace_back (id, storedValues[id]);
     }
 
-    // Stored, and handed to the controller, on the UI thread; nothing is redrawn.
-    for (const auto& [id, value] : received)
+    for (const auto& [id, value] : copies)
     {
-        {
-            const std::lock_guard<std::mutex> sl (valuesLock);
-            storedValues[id] = value;
-        }
-
+        p.hostCallLock.lock();
         p.controller->setParamNormalized (id, value);
+        p.hostCallLock.unlock();
     }
-
-    taken = processed;
 }
 
 void SdkHost::reloadAllValues()

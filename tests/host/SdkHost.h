@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +63,11 @@ private:
     One instance of the plug-in in a small VST3 host written against the SDK's
     interfaces alone, for what JUCE's own hosting hides: it creates the instance as
     Ardour does (component and controller connected directly, the component's state
-    handed to the controller), runs its audio on a thread of its own, and takes the
-    processor's output parameter changes on the UI thread as Ardour does: into the
-    values it stores and into the controller, without showing them.
+    handed to the controller), runs its audio on a thread of its own, and keeps what it
+    hears of values as Ardour 7.3 does: a value told through performEdit or an output
+    parameter change is stored, and marked; when its controls are read again on the UI
+    thread, right after it chose a program, it hands the controller its stored copy of
+    every marked value. Output parameter changes are not shown.
 
     Like Ardour, it holds a lock of its own while it is inside a call into the plug-in
     (a program, a value, a state). Its component handler takes that lock as well: a
@@ -102,7 +105,8 @@ public:
     void closeEditor();
 
     /** Chooses a program as Ardour does: under the host's lock, the program parameter
-        set on the controller and handed to the processor with the next block. */
+        set on the controller and handed to the processor with the next block; then its
+        controls are read again at once. */
     void chooseProgram (int index);
 
     /** Sets a parameter as the host's own controls do, the same way. */
@@ -117,23 +121,42 @@ public:
     std::vector<char> saveState();
 
     /** Loads a state as Ardour loads a preset of its own: under the host's lock, the
-        state handed to the component and then to the controller. Returns the
+        state handed to the component and then to the controller, whose values the host
+        then reads into the copies it stores; no block runs meanwhile. Returns the
         controller's answer. */
     tresult loadState (const std::vector<char>& state);
 
     /** The normalised value of a parameter's text, as the plug-in reads it. */
     double valueForText (Vst::ParamID, const std::string& text);
 
+    /** The transport's state that the blocks carry from the next one on. */
+    void setPlaying (bool shouldBePlaying);
+
     /** Keeps the audio thread between blocks until resumeAudio, or the end of the host. */
     void holdAudio();
     void resumeAudio();
+    /** The blocks processed, whose output parameter changes the host has taken. */
     int blocksProcessed() const noexcept                { return blocks; }
-    /** The blocks whose output parameter changes the host has taken. */
-    int blocksTaken() const noexcept                    { return taken; }
 
-    /** Runs the host's UI loop (the run loop's handlers, the output parameter changes)
-        until the condition holds or the time is over; whether it came to hold. */
+    /** Runs the host's UI loop (the run loop's handlers) until the condition holds or
+        the time is over; whether it came to hold. */
     bool runUntil (const std::function<bool()>& condition, int milliseconds = 5000);
+
+    //==============================================================================
+    /** What became of the call into the host's handler held while it tore the plug-in
+        down. */
+    struct HeldCall
+    {
+        std::atomic<bool> inside { false }, returned { false };
+        // Set as the host went on with its teardown.
+        std::atomic<bool> returnedBeforeHandlerWasRemoved { false }, returnedBeforeControllerWent { false };
+    };
+
+    /** Holds the next call into the host's handler made off its UI thread (the plug-in's
+        own message thread, telling it of a value) until this host is being torn down,
+        and a while longer: long enough for a teardown that does not wait for it to end
+        meanwhile. */
+    std::shared_ptr<HeldCall> holdNextCallOffUiThread();
 
     //==============================================================================
     /** The product parameters' ids in host order (the program parameter left out). */
@@ -162,7 +185,7 @@ private:
     friend class Parts;
 
     void processLoop();
-    void takeOutputChanges();
+    void handBackMarkedValues();
     void reloadAllValues();
     std::map<std::string, std::string> readOwnValueTexts();
 
@@ -174,14 +197,16 @@ private:
     Vst::ParamID programId = Vst::kNoParamId;
     int32 programSteps = 0;
 
-    // What the host shows, and what it stores (which output parameter changes reach too).
+    // What the host shows, and what it stores (which output parameter changes reach
+    // too); the values it heard since it last handed its copies to the controller.
     mutable std::mutex valuesLock;
     std::map<Vst::ParamID, double> shownValues, storedValues;
+    std::set<Vst::ParamID> markedValues;
 
     std::mutex blockLock;   // held by the audio thread for each block
     bool audioHeld = false;
-    std::atomic<bool> processing { false };
-    std::atomic<int> blocks { 0 }, taken { 0 };
+    std::atomic<bool> processing { false }, playing { false }, tearingDown { false };
+    std::atomic<int> blocks { 0 };
     std::thread audioThread;
 };
 

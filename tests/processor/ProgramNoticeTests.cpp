@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -26,13 +27,15 @@ constexpr int drumBusSmasher = 6;
 class HostRecord : public juce::AudioProcessorListener
 {
 public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            lastValues[index] = value;
+        else
+            ++toldOffMessageThread;
+
         if (++valuesTold == 1 && onFirstValue != nullptr)
             onFirstValue();
-
-        if (! juce::MessageManager::existsAndIsCurrentThread())
-            ++toldOffMessageThread;
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override   { ++changesTold; }
@@ -43,6 +46,7 @@ public:
     }
 
     std::atomic<int> valuesTold { 0 }, toldOffMessageThread { 0 }, changesTold { 0 };
+    std::map<int, float> lastValues;    // what the message thread told last, by index
     std::function<void()> onFirstValue;
 };
 
@@ -163,10 +167,15 @@ TEST_F (ProgramNotice, OffTheMessageThreadAVst3HostHearsThroughTheNextBlockAndAf
 }
 
 // A state the host hands over: nothing is told inside its call, every changed value
-// after it, whichever thread the host called on.
-TEST_F (ProgramNotice, StateTheHostHandsOverIsToldAfterItsCall)
+// after it, whichever thread the host called on. A VST3 host reads the values from the
+// controller, which the host hands the state as well, and hears none as an edit.
+class StateNotice : public ProgramNotice,
+                    public ::testing::WithParamInterface<juce::AudioProcessor::WrapperType>
 {
-    auto p = makeProcessor();
+};
+
+TEST_P (StateNotice, TheHostHandsOverIsToldAfterItsCallUnlessItReadsTheController)
+{
     juce::MemoryBlock state;
 
     {
@@ -177,6 +186,8 @@ TEST_F (ProgramNotice, StateTheHostHandsOverIsToldAfterItsCall)
         record.clear();
     }
 
+    juce::AudioProcessor::setTypeOfNextNewPlugin (GetParam());
+    auto p = makeProcessor();
     std::thread hostThread ([&] { p->setStateInformation (state.getData(), (int) state.getSize()); });
     hostThread.join();
 
@@ -184,9 +195,44 @@ TEST_F (ProgramNotice, StateTheHostHandsOverIsToldAfterItsCall)
     EXPECT_EQ (record.valuesTold, 0);
 
     pumpPendingMessages();
-    EXPECT_GT (record.valuesTold, 0);
+    EXPECT_EQ (record.valuesTold > 0, GetParam() != juce::AudioProcessor::wrapperType_VST3);
     EXPECT_EQ (record.toldOffMessageThread, 0);
     EXPECT_EQ (record.changesTold, 0);
+
+    for (int i = 0; i < p->getStateController().getParamManager().size(); ++i)
+        EXPECT_FALSE (p->getStateController().getParamManager().testAndClearChangeFlags (i, params::ChangeBits::host)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, StateNotice,
+                          ::testing::Values (juce::AudioProcessor::wrapperType_Undefined,
+                                             juce::AudioProcessor::wrapperType_VST,
+                                             juce::AudioProcessor::wrapperType_VST3),
+                          [] (const auto& type)
+                          {
+                              return juce::String (juce::AudioProcessor::getWrapperTypeDescription (type.param)).removeCharacters (" ").toStdString();
+                          });
+
+// Telling the host sets nothing: a state the host hands over while it hears a value
+// stays, and a VST3 host, which is not told of the state's values, hears the value
+// that changed under it once more.
+TEST_F (ProgramNotice, AValueThatChangesWhileTheHostHearsItIsToldAgain)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = makeProcessor();
+    juce::MemoryBlock defaults;
+    p->getStateInformation (defaults);
+
+    record.onFirstValue = [&] { p->setStateInformation (defaults.getData(), (int) defaults.getSize()); };
+    p->setCurrentProgram (drumBusSmasher);
+    pumpPendingMessages();
+    record.onFirstValue = nullptr;
+    pumpPendingMessages();
+
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    ASSERT_FALSE (record.lastValues.empty());
+
+    for (const auto& [index, value] : record.lastValues)
+        EXPECT_EQ (value, p->getParameters()[index]->getValue()) << p->getParameters()[index]->getName (64);
 }
 
 // Without a run loop of the host's, the notice runs on the plug-in's own message thread

@@ -1,0 +1,130 @@
+// A VST2 host shows the plug-in's programs in a box and a list of its own (Carla does),
+// and reads them again when the plug-in sends audioMasterUpdateDisplay: a program the
+// user chooses in the editor, and a user preset created or renamed there, reach the
+// host's box and list that way.
+
+#include "Vst2EditorWindow.h"
+
+#include "../common/ForeignFocusedWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace quelmont::testing
+{
+namespace
+{
+    // What the host read when it last heard audioMasterUpdateDisplay, as Carla does: the
+    // current program's name. The host calls the plug-in on this thread only.
+    std::atomic<int> displayUpdates { 0 };
+    juce::String nameReadOnUpdate;
+
+    Vst2::VstIntPtr hostCallback (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
+    {
+        if (opcode == Vst2::audioMasterUpdateDisplay && effect != nullptr)
+        {
+            char name[64] = {};
+            effect->dispatcher (effect, Vst2::effGetProgramName, 0, 0, name, 0.0f);
+            nameReadOnUpdate = name;
+            ++displayUpdates;
+        }
+
+        return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+    }
+
+    // In the editor at 100 %: the preset box's arrow down to the next program, and the
+    // box itself, whose state menu has "Save As New Global User Preset..." as its
+    // second row and "Overwrite/Rename Selected User Preset..." as its third.
+    const juce::Point<int> nextProgramArrow (293, 20), presetBox (200, 14);
+    const juce::Point<int> createItem (100, 44), renameItem (100, 66);
+
+    class Vst2HostDisplay : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_NE (plugin.getEffect(), nullptr);
+            plugin.prepare (44100.0f, 512);
+
+            host = std::make_unique<Vst2EditorWindow> (plugin, juce::Point<int> (0, 0));
+            ASSERT_TRUE (host->isOpen());
+            ASSERT_TRUE (host->idleUntilStill());
+        }
+
+        void TearDown() override
+        {
+            host.reset();
+        }
+
+        /** What the host reads again when it hears of a change: the current program and
+            its name. */
+        juce::String currentProgramName() const
+        {
+            char name[64] = {};
+            plugin.dispatch (Vst2::effGetProgramName, 0, 0, name);
+            return name;
+        }
+
+        juce::String programName (int index) const
+        {
+            char name[64] = {};
+            plugin.dispatch (Vst2::effGetProgramNameIndexed, index, 0, name);
+            return name;
+        }
+
+        int currentProgram() const      { return (int) plugin.dispatch (Vst2::effGetProgram); }
+
+        /** Whether the host hears audioMasterUpdateDisplay after what the user does, and
+            then reads that program as the current one. */
+        bool hostHearsOfProgram (const std::function<void()>& userAction, const juce::String& expectedName)
+        {
+            const auto before = displayUpdates.load();
+            userAction();
+
+            return host->idleUntil ([&] { return displayUpdates > before && nameReadOnUpdate == expectedName; })
+                && currentProgramName() == expectedName && programName (currentProgram()) == expectedName;
+        }
+
+        /** A name dialog opened from the preset box's state menu, the text typed into its
+            field (which holds the current name, the caret at its end) and confirmed. */
+        void nameInDialog (juce::Point<int> menuItem, const char* title, const juce::String& typed)
+        {
+            host->click (presetBox, 3);
+            juce::Rectangle<int> menu;
+            ASSERT_TRUE (host->idleUntil ([this, &menu] { menu = host->findPopup(); return ! menu.isEmpty(); }));
+
+            // A menu takes no click in its first quarter of a second.
+            const auto shown = juce::Time::getMillisecondCounter();
+            host->idleUntil ([shown] { return juce::Time::getMillisecondCounter() > shown + 300; });
+            host->clickOnScreen (menu.getPosition() + menuItem, 1);
+
+            ASSERT_TRUE (host->idleUntil ([this, title] { return host->titleOfFocusedWindow() == title; })) << host->titleOfFocusedWindow();
+            other.type ((typed + "\n").toStdString());
+            ASSERT_TRUE (host->idleUntil ([this, title] { return ! host->showsWindowTitled (title); }));
+
+            // The editor's menus follow the preset at its next frame.
+            ASSERT_TRUE (host->idleUntilStill());
+        }
+
+        ForeignFocusedWindow other;     // the keys are typed through it, as a user's
+        RawVst2Plugin plugin { hostCallback };
+        std::unique_ptr<Vst2EditorWindow> host;
+    };
+}
+
+TEST_F (Vst2HostDisplay, HearsOfProgramsAndNamesChangedInTheEditor)
+{
+    ASSERT_EQ (currentProgram(), 0);
+    const auto next = programName (1);
+
+    EXPECT_TRUE (hostHearsOfProgram ([this] { host->click (nextProgramArrow, 1); }, next)) << nameReadOnUpdate;
+
+    EXPECT_TRUE (hostHearsOfProgram ([this] { nameInDialog (createItem, "CREATE USER PRESET", "Bass Bus"); },
+                                     "Bass Bus")) << nameReadOnUpdate;
+
+    EXPECT_TRUE (hostHearsOfProgram ([this] { nameInDialog (renameItem, "OVERWRITE USER PRESET", " 2"); },
+                                     "Bass Bus 2")) << nameReadOnUpdate;
+}
+
+} // namespace quelmont::testing
