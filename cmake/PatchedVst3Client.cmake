@@ -37,7 +37,7 @@
 # Only the wrapper file and the module source that includes it are copied into the build
 # folder; everything else they include, and the module's other sources, come from the
 # installed module. JUCE itself is still compiled once from the installed modules
-# (quelmont_juce), and the other wrappers come from there as well.
+# (quelmont_juce); the VST2 wrapper has a patch of its own (PatchedVst2Client.cmake).
 include ("${CMAKE_CURRENT_LIST_DIR}/PatchModuleFile.cmake")
 
 get_target_property (quelmont_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
