@@ -530,16 +530,42 @@ void CorvanelEditor::followSliderSettings()
 
 void CorvanelEditor::followEditingKeys()
 {
-    if (editingKeys == nullptr)
-        return;
+    auto* box = findOpenEditBox();
 
-    // A value box that closes is deleted, and the framework hands its focus on to
-    // another control at once, which brings the keys back to the editor's window: they
-    // go back to the host here, after that.
-    if (auto* field = editingKeys->getTarget(); field != nullptr && field->hasKeyboardFocus (true))
-        editingKeys->keep();
-    else
+    if (box == nullptr)
+    {
+        // A value box that closes is deleted, and the framework hands its focus on to
+        // another control at once, which brings the keys back to the editor's window:
+        // they go back to the host here, after that.
         editingKeys.reset();
+    }
+    else if (editingKeys == nullptr || editingKeys->getTarget() != box)
+    {
+        // Held for the box whichever component the framework counts as focused: the
+        // window's peer, hearing only after the click that opened the box that the keys
+        // came back, hands the focus to the control it remembers from before they left.
+        // The box before gives the keys back first, so that this one notes where to.
+        editingKeys.reset();
+        editingKeys = std::make_unique<KeyboardFocus> (*box);
+    }
+    else
+    {
+        editingKeys->keep();
+    }
+}
+
+juce::TextEditor* CorvanelEditor::findOpenEditBox() const
+{
+    // An open box's label holds the modal state, whichever component the framework
+    // counts as focused meanwhile.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* label = dynamic_cast<juce::Label*> (modal.getModalComponent (i)); label != nullptr && isParentOf (label))
+            if (auto* box = label->getCurrentTextEditor(); box != nullptr && ! box->isReadOnly())
+                return box;
+
+    return nullptr;
 }
 
 void CorvanelEditor::updateToolbarStates()
@@ -788,26 +814,12 @@ void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
     dialog->addListener (this);
 }
 
-void CorvanelEditor::globalFocusChanged (juce::Component* focused)
+void CorvanelEditor::globalFocusChanged (juce::Component*)
 {
-    auto* field = dynamic_cast<juce::TextEditor*> (focused);
-
-    if (field != nullptr && isParentOf (field) && ! field->isReadOnly())
-    {
-        if (editingKeys != nullptr && editingKeys->getTarget() == field)
-            return;
-
-        // The box before gives the keys back first, so that this one notes where to.
-        editingKeys.reset();
-        editingKeys = std::make_unique<KeyboardFocus> (*field);
-        return;
-    }
-
-    // The open box lost the keys. This comes before the box hears of the loss, so keys
-    // that a host took to its window around the editor are back before the box would
-    // take their loss for a close.
-    if (editingKeys != nullptr)
-        editingKeys->keep();
+    // This comes before an open box hears that it lost the keys, so keys that a host
+    // took to its window around the editor are back before the box would take their
+    // loss for a close.
+    followEditingKeys();
 }
 
 void CorvanelEditor::dialogClosed (NVQDialog* closed)

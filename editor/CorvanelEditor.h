@@ -257,8 +257,11 @@ private:
     void applyPendingParameterChanges();
     void followScaleSetting();
     void followSliderSettings();
-    /** Gives the keys back once the edit box that held them has closed or lost them. */
+    /** Holds the keys for the edit box that is open, and gives them back once it has
+        closed. */
     void followEditingKeys();
+    /** The editor's edit box that is open, or null. */
+    juce::TextEditor* findOpenEditBox() const;
     void refreshChangedDefaults();
     void showLatencyNotice();
     void showUpdateBannerWhenDue();
