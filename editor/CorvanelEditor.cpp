@@ -230,6 +230,9 @@ CorvanelEditor::~CorvanelEditor()
     closeInfoBanner();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (this);
+
+    if (topLevel != nullptr)
+        topLevel->removeComponentListener (this);
 }
 
 void CorvanelEditor::readVersionSettings()
@@ -822,6 +825,18 @@ void CorvanelEditor::globalFocusChanged (juce::Component*)
     followEditingKeys();
 }
 
+void CorvanelEditor::componentBroughtToFront (juce::Component&)
+{
+    // A box open inside another editor's window hears of the click now, as of any click
+    // elsewhere, and closes. Left modal, it would have its editor brought to the front
+    // in turn; the framework takes every editor inside another program's window to lie
+    // where the last one it looked at lies, so that editor would cover this one and
+    // take the click.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent();
+        modal != nullptr && ! modal->isOnDesktop() && modal->getTopLevelComponent() != topLevel.getComponent())
+        modal->inputAttemptWhenModal();
+}
+
 void CorvanelEditor::dialogClosed (NVQDialog* closed)
 {
     if (closed == dialog.get())
@@ -1331,6 +1346,20 @@ void CorvanelEditor::mouseDown (const juce::MouseEvent& e)
         juce::PopupMenu menu;
         buildContextMenu (e, menu);
     }
+}
+
+void CorvanelEditor::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+
+    if (top == topLevel.getComponent())
+        return;
+
+    if (topLevel != nullptr)
+        topLevel->removeComponentListener (this);
+
+    topLevel = top;
+    top->addComponentListener (this);
 }
 
 int CorvanelEditor::getControlParameterIndex (juce::Component& c)
