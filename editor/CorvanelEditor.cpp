@@ -230,6 +230,9 @@ CorvanelEditor::~CorvanelEditor()
     closeInfoBanner();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (this);
+
+    if (topLevel != nullptr)
+        topLevel->removeComponentListener (this);
 }
 
 void CorvanelEditor::readVersionSettings()
@@ -530,16 +533,42 @@ void CorvanelEditor::followSliderSettings()
 
 void CorvanelEditor::followEditingKeys()
 {
-    if (editingKeys == nullptr)
-        return;
+    auto* box = findOpenEditBox();
 
-    // A value box that closes is deleted, and the framework hands its focus on to
-    // another control at once, which brings the keys back to the editor's window: they
-    // go back to the host here, after that.
-    if (auto* field = editingKeys->getTarget(); field != nullptr && field->hasKeyboardFocus (true))
-        editingKeys->keep();
-    else
+    if (box == nullptr)
+    {
+        // A value box that closes is deleted, and the framework hands its focus on to
+        // another control at once, which brings the keys back to the editor's window:
+        // they go back to the host here, after that.
         editingKeys.reset();
+    }
+    else if (editingKeys == nullptr || editingKeys->getTarget() != box)
+    {
+        // Held for the box whichever component the framework counts as focused: the
+        // window's peer, hearing only after the click that opened the box that the keys
+        // came back, hands the focus to the control it remembers from before they left.
+        // The box before gives the keys back first, so that this one notes where to.
+        editingKeys.reset();
+        editingKeys = std::make_unique<KeyboardFocus> (*box);
+    }
+    else
+    {
+        editingKeys->keep();
+    }
+}
+
+juce::TextEditor* CorvanelEditor::findOpenEditBox() const
+{
+    // An open box's label holds the modal state, whichever component the framework
+    // counts as focused meanwhile.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* label = dynamic_cast<juce::Label*> (modal.getModalComponent (i)); label != nullptr && isParentOf (label))
+            if (auto* box = label->getCurrentTextEditor(); box != nullptr && ! box->isReadOnly())
+                return box;
+
+    return nullptr;
 }
 
 void CorvanelEditor::updateToolbarStates()
@@ -788,26 +817,24 @@ void CorvanelEditor::openOverlayDialog (std::unique_ptr<WindowOverlay> overlay)
     dialog->addListener (this);
 }
 
-void CorvanelEditor::globalFocusChanged (juce::Component* focused)
+void CorvanelEditor::globalFocusChanged (juce::Component*)
 {
-    auto* field = dynamic_cast<juce::TextEditor*> (focused);
+    // This comes before an open box hears that it lost the keys, so keys that a host
+    // took to its window around the editor are back before the box would take their
+    // loss for a close.
+    followEditingKeys();
+}
 
-    if (field != nullptr && isParentOf (field) && ! field->isReadOnly())
-    {
-        if (editingKeys != nullptr && editingKeys->getTarget() == field)
-            return;
-
-        // The box before gives the keys back first, so that this one notes where to.
-        editingKeys.reset();
-        editingKeys = std::make_unique<KeyboardFocus> (*field);
-        return;
-    }
-
-    // The open box lost the keys. This comes before the box hears of the loss, so keys
-    // that a host took to its window around the editor are back before the box would
-    // take their loss for a close.
-    if (editingKeys != nullptr)
-        editingKeys->keep();
+void CorvanelEditor::componentBroughtToFront (juce::Component&)
+{
+    // A box open inside another editor's window hears of the click now, as of any click
+    // elsewhere, and closes. Left modal, it would have its editor brought to the front
+    // in turn; the framework takes every editor inside another program's window to lie
+    // where the last one it looked at lies, so that editor would cover this one and
+    // take the click.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent();
+        modal != nullptr && ! modal->isOnDesktop() && modal->getTopLevelComponent() != topLevel.getComponent())
+        modal->inputAttemptWhenModal();
 }
 
 void CorvanelEditor::dialogClosed (NVQDialog* closed)
@@ -1319,6 +1346,20 @@ void CorvanelEditor::mouseDown (const juce::MouseEvent& e)
         juce::PopupMenu menu;
         buildContextMenu (e, menu);
     }
+}
+
+void CorvanelEditor::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+
+    if (top == topLevel.getComponent())
+        return;
+
+    if (topLevel != nullptr)
+        topLevel->removeComponentListener (this);
+
+    topLevel = top;
+    top->addComponentListener (this);
 }
 
 int CorvanelEditor::getControlParameterIndex (juce::Component& c)

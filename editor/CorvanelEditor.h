@@ -44,6 +44,7 @@ class CorvanelEditor : public juce::AudioProcessorEditor,
                        public juce::KeyListener,
                        public juce::ActionListener,
                        public juce::FocusChangeListener,
+                       public juce::ComponentListener,
                        public NVQDialog::Listener,
                        public AsyncUrl::Listener,
                        public UpdateStatus
@@ -188,6 +189,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    /** Follows the component of the window that holds the editor, to hear of its coming
+        to the front. */
+    void parentHierarchyChanged() override;
     int getControlParameterIndex (juce::Component&) override;
 
     //==== listeners ============================================================
@@ -203,6 +207,9 @@ public:
     /** An edit box of the editor (a knob's value box) holds the keys while it is open,
         also in a host that keeps them for its window around the editor. */
     void globalFocusChanged (juce::Component*) override;
+    /** A click on the editor brings its window's component to the front: an edit box
+        open in another editor closes first, as for any click elsewhere. */
+    void componentBroughtToFront (juce::Component&) override;
     void dialogClosed (NVQDialog*) override;
 
     //==== the toolbar ==========================================================
@@ -257,8 +264,11 @@ private:
     void applyPendingParameterChanges();
     void followScaleSetting();
     void followSliderSettings();
-    /** Gives the keys back once the edit box that held them has closed or lost them. */
+    /** Holds the keys for the edit box that is open, and gives them back once it has
+        closed. */
     void followEditingKeys();
+    /** The editor's edit box that is open, or null. */
+    juce::TextEditor* findOpenEditBox() const;
     void refreshChangedDefaults();
     void showLatencyNotice();
     void showUpdateBannerWhenDue();
@@ -286,6 +296,7 @@ private:
     WriteFailureNotice writeFailures;
     OwnedWindows ownedWindows { *this, tooltipWindow };
     std::unique_ptr<KeyboardFocus> editingKeys;     // while an edit box of the editor is open
+    juce::Component::SafePointer<juce::Component> topLevel;     // the component of the window holding the editor
 
     TimerThread frameThread;
     const juce::String versionQueryAddress;

@@ -16,7 +16,7 @@ struct ForeignFocusedWindow::Connection
     int keyPresses = 0;
 };
 
-ForeignFocusedWindow::ForeignFocusedWindow (int width, int height) : connection (std::make_unique<Connection>())
+ForeignFocusedWindow::ForeignFocusedWindow (int width, int height, int x, int y) : connection (std::make_unique<Connection>())
 {
     auto* display = XOpenDisplay (nullptr);
 
@@ -24,7 +24,7 @@ ForeignFocusedWindow::ForeignFocusedWindow (int width, int height) : connection 
         return;
 
     const auto screen = DefaultScreen (display);
-    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
+    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y,
                                              (unsigned int) width, (unsigned int) height, 0,
                                              BlackPixel (display, screen), WhitePixel (display, screen));
     XSelectInput (display, window, KeyPressMask);

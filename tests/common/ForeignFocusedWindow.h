@@ -16,8 +16,8 @@ namespace quelmont::testing
 class ForeignFocusedWindow
 {
 public:
-    /** A window of that size at the screen's top left corner. */
-    explicit ForeignFocusedWindow (int width = 200, int height = 100);
+    /** A window of that size at that place, by default the screen's top left corner. */
+    explicit ForeignFocusedWindow (int width = 200, int height = 100, int x = 0, int y = 0);
     ~ForeignFocusedWindow();
 
     /** Whether this window holds the keyboard focus now. */

@@ -1,11 +1,13 @@
 // The VST2's editor takes the keys in a host that shows it as Carla does: opened from
 // the editor's menus with the mouse, a name dialog comes to hold the keyboard focus and
 // what the user types lands in its name field, also when typed as it shows; a knob's
-// value box takes what is typed while it is open. None of it reaches the host's window
-// or another program's.
+// value box takes what is typed while it is open, every time, whatever the user did
+// before, also in a second editor while a box is open in the first. None of it reaches
+// the host's window or another program's.
 
 #include "Vst2EditorWindow.h"
 
+#include "../common/EditorMouseSteps.h"
 #include "../common/ForeignFocusedWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -153,10 +155,121 @@ namespace
         return juce::String (text).trim();
     }
 
-    // The threshold's value box ("0.0 dB") in the editor at 100 %, and its first digit:
-    // a double-click there opens the box, the digit selected.
-    const juce::Rectangle<int> thresholdBox (155, 133, 52, 16);
-    const juce::Point<int> thresholdDigit (165, 141);
+    constexpr int bypassIndex = 16;                         // the product's parameters in host order
+    const juce::Point<int> bypassButton (684, 266);         // the BYPASS switch at 100 %
+
+    /** An instance with its editor open in a host's window made as Carla's, in a row of
+        the screen, worked as a user does. */
+    class Vst2ShownEditor : public EditorOnScreen
+    {
+    public:
+        using Idle = std::function<bool (const std::function<bool()>&)>;
+
+        /** Waiting runs `idle`, the idle of every host: the editors share the plug-in's
+            message loop. */
+        Vst2ShownEditor (int row, Idle idle)
+            : position (0, row * 330), idleHosts (std::move (idle))
+        {
+            if (plugin.getEffect() == nullptr)
+                return;
+
+            plugin.prepare (44100.0f, 512);
+            host = std::make_unique<Vst2EditorWindow> (plugin, position);
+        }
+
+        bool isOpen() const     { return host != nullptr && host->isOpen(); }
+
+        bool isBypassed() const
+        {
+            return plugin.getEffect()->getParameter (plugin.getEffect(), bypassIndex) >= 0.5f;
+        }
+
+        /** Opens the threshold's box with a click and waits until it shows open. */
+        bool openThresholdBox()
+        {
+            host->click (thresholdDigit, 1);
+            return host->idleUntilChanged (thresholdBox);
+        }
+
+        /** Five values, each typed on the keyboard into the threshold's box that a click
+            opened, and Return; whether the host heard each one. A window manager gives
+            the host's window the focus as the user comes back to it with the first
+            click, which Carla hands on in its own time: the editor hears of the keys
+            coming back only after the box opened. */
+        ::testing::AssertionResult typeFiveEntries (ForeignFocusedWindow& keyboard)
+        {
+            host->takeFocus();
+
+            for (int entry = 1; entry <= 5; ++entry)
+            {
+                const auto value = juce::String (-20 - entry);
+
+                if (! openThresholdBox())
+                    return ::testing::AssertionFailure() << "entry " << entry << ": no box opened";
+
+                keyboard.type ((value + "\n").toStdString());
+
+                if (! runUntil ([&] { return thresholdText (plugin) == value + ".0"; }))
+                    return ::testing::AssertionFailure() << "entry " << entry << ": " << thresholdText (plugin);
+            }
+
+            return ::testing::AssertionSuccess();
+        }
+
+        juce::Point<int> getEditorPosition() override                      { return position; }
+        void clickOnScreen (juce::Point<int> at, int button) override       { host->clickOnScreen (at, button); }
+        bool runUntil (const std::function<bool()>& condition) override     { return idleHosts (condition); }
+
+        const juce::Point<int> position;
+        RawVst2Plugin plugin { hostCallback };
+        std::unique_ptr<Vst2EditorWindow> host;
+
+    private:
+        Idle idleHosts;
+    };
+
+    /** Two instances with their editors open in hosts' windows made as Carla's, over
+        another program's window that had the keys before. */
+    class Vst2ValueBoxKeys : public ::testing::TestWithParam<EditorActions>
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (other.hasFocus());
+            first = show (0);
+            ASSERT_TRUE (first->isOpen());
+            ASSERT_TRUE (first->host->idleUntilStill());
+            second = show (1);
+            ASSERT_TRUE (second->isOpen());
+            ASSERT_TRUE (second->host->idleUntilStill());
+        }
+
+        void TearDown() override
+        {
+            second.reset();
+            first.reset();
+        }
+
+        std::unique_ptr<Vst2ShownEditor> show (int row)
+        {
+            return std::make_unique<Vst2ShownEditor> (row, [this] (const auto& condition) { return idleUntil (condition); });
+        }
+
+        /** Idle rounds of both hosts until the condition holds, at most five seconds. */
+        bool idleUntil (const std::function<bool()>& condition)
+        {
+            return first->host->idleUntil ([&]
+            {
+                if (second != nullptr && second->host != nullptr)
+                    second->host->idle();
+
+                return condition();
+            });
+        }
+
+        ForeignFocusedWindow other;     // at the screen's corner, below the hosts' windows
+        std::unique_ptr<Vst2ShownEditor> first, second;
+    };
 }
 
 TEST_P (Vst2DialogKeys, WhatIsTypedLandsInTheNameField)
@@ -204,5 +317,30 @@ TEST_F (Vst2EditorKeys, ValueBoxTakesWhatIsTyped)
     EXPECT_TRUE (host->idleUntil ([this] { return host->titleOfFocusedWindow() == "Host's plug-in window"; }));
     EXPECT_TRUE (keysReachedOnlyThePlugIn());
 }
+
+// Five values typed into the threshold's box in a row, each opened with a click and
+// ended with Return, after one of the things a user does in the editor. Then, with a box
+// left open there, the user goes to a second editor, of another instance in a window of
+// its own: its clicks and entries take effect there. Nothing the first editor leaves
+// behind takes the keys or the clicks of either.
+TEST_P (Vst2ValueBoxKeys, TakeFiveEntriesInARowAfterwardsAndSoDoesASecondEditor)
+{
+    for (const auto& step : GetParam().steps)
+        ASSERT_TRUE (first->perform (step));
+
+    ASSERT_TRUE (first->host->idleUntilStill());
+    EXPECT_TRUE (first->typeFiveEntries (other));
+
+    ASSERT_TRUE (first->openThresholdBox());
+    second->host->click (bypassButton, 1);
+    EXPECT_TRUE (idleUntil ([this] { return second->isBypassed(); }));
+    EXPECT_FALSE (first->isBypassed());
+
+    EXPECT_TRUE (second->typeFiveEntries (other));
+    EXPECT_EQ (other.countKeyPresses() + first->host->countKeyPresses() + second->host->countKeyPresses(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst2, Vst2ValueBoxKeys, ::testing::ValuesIn (actionsBeforeTyping()),
+                          [] (const auto& test) { return std::string (test.param.name); });
 
 } // namespace quelmont::testing
