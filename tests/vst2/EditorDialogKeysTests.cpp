@@ -70,12 +70,8 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (other.hasFocus());
-            ASSERT_NE (plugin.getEffect(), nullptr);
-            plugin.prepare (44100.0f, 512);
-
-            host = std::make_unique<Vst2EditorWindow> (plugin, juce::Point<int> (0, 0));
-            ASSERT_TRUE (host->isOpen());
-            ASSERT_TRUE (host->idleUntilStill());
+            host = Vst2EditorWindow::openPrepared (plugin);
+            ASSERT_NE (host, nullptr);
         }
 
         void TearDown() override

@@ -58,16 +58,15 @@ namespace
     protected:
         void SetUp() override
         {
-            ASSERT_NE (plugin.getEffect(), nullptr);
-            plugin.prepare (44100.0f, 512);
-
-            host = std::make_unique<Vst2EditorWindow> (plugin, juce::Point<int> (0, 0));
-            ASSERT_TRUE (host->isOpen());
-            ASSERT_TRUE (host->idleUntilStill());
+            host = Vst2EditorWindow::openPrepared (plugin);
+            ASSERT_NE (host, nullptr);
         }
 
         void TearDown() override
         {
+            if (host == nullptr)
+                return;
+
             host->close();
 
             // Closed while a dialog window was modal, JUCE's wrapper deletes the editor

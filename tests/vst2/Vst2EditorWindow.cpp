@@ -107,6 +107,20 @@ Vst2EditorWindow::Vst2EditorWindow (const RawVst2Plugin& p, juce::Point<int> pos
     XSync (display, False);
 }
 
+std::unique_ptr<Vst2EditorWindow> Vst2EditorWindow::openPrepared (const RawVst2Plugin& plugin)
+{
+    if (plugin.getEffect() == nullptr)
+        return {};
+
+    plugin.prepare (44100.0f, 512);
+    auto window = std::make_unique<Vst2EditorWindow> (plugin, juce::Point<int> (0, 0));
+
+    if (! window->isOpen() || ! window->idleUntilStill())
+        return {};
+
+    return window;
+}
+
 Vst2EditorWindow::~Vst2EditorWindow()
 {
     close();

@@ -46,6 +46,10 @@ class Vst2EditorWindow
 public:
     /** Opens the plug-in's editor in a new window at that place on the screen. */
     Vst2EditorWindow (const RawVst2Plugin&, juce::Point<int> position);
+
+    /** Prepares the effect as a host does and opens its editor at the screen's corner;
+        null unless the editor opened and came to draw and stay still. */
+    static std::unique_ptr<Vst2EditorWindow> openPrepared (const RawVst2Plugin&);
     /** Closes the editor, then the window. */
     ~Vst2EditorWindow();
 
