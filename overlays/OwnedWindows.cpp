@@ -1,5 +1,6 @@
 #include "OwnedWindows.h"
 
+#include "GoneWindowErrors.h"
 #include "WindowOwner.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace
 OwnedWindows::OwnedWindows (juce::Component& e, juce::TooltipWindow& tooltips)
     : editor (e), tooltipWindow (tooltips)
 {
+    // The host's window, and the editor's inside it, may go before the editor does.
+    GoneWindowErrors::dropOnJucesConnection();
 }
 
 OwnedWindows::~OwnedWindows()

@@ -69,7 +69,9 @@ namespace
             if (display == nullptr)
                 return;
 
-            XDestroyWindow (display, frame != 0 ? frame : client);
+            if (frame != 0 || client != 0)
+                XDestroyWindow (display, frame != 0 ? frame : client);
+
             XCloseDisplay (display);
         }
 
@@ -87,12 +89,50 @@ namespace
             XSync (display, False);
         }
 
+        /** Destroys the window, and with it every window inside it, the editor's among
+            them, as a host drops the window that held the editor. */
+        void destroy()
+        {
+            XDestroyWindow (display, frame != 0 ? frame : client);
+            XSync (display, False);
+            frame = client = 0;
+        }
+
         HostWindow (const HostWindow&) = delete;
         HostWindow& operator= (const HostWindow&) = delete;
 
     private:
         Display* display = nullptr;
         Window frame = 0, client = 0;
+    };
+
+    /** The process's X error handler for as long as this lives, in the place of a GTK
+        host's, which ends the host at the first error of any connection: this one counts
+        them. */
+    class HostsErrorHandler
+    {
+    public:
+        HostsErrorHandler() : previous (XSetErrorHandler (count)) { errors = 0; }
+        ~HostsErrorHandler()    { XSetErrorHandler (previous); }
+
+        static int getErrors() noexcept         { return errors; }
+        /** The last error's request and error codes. */
+        static std::string describeLast()
+        {
+            return "X request " + std::to_string (lastRequest) + ", error " + std::to_string (lastError);
+        }
+
+    private:
+        static int count (Display*, XErrorEvent* error)
+        {
+            ++errors;
+            lastRequest = error->request_code;
+            lastError = error->error_code;
+            return 0;
+        }
+
+        static inline int errors = 0, lastRequest = 0, lastError = 0;
+        XErrorHandler previous;
     };
 
     /** An editor as a host shows it: a component on the desktop inside the host's window. */
@@ -255,6 +295,29 @@ TEST_F (EditorWindows, WithoutFramesTheWindowsLeaveTheScreenAndComeBackWithTheFi
     owned->update (dialog.get());
     EXPECT_TRUE (isMapped (*dialog));
     EXPECT_TRUE (dialog->isCurrentlyModal());
+}
+
+TEST_F (EditorWindows, WhileTheHostDestroysItsWindowFirstNoErrorReachesTheHostsErrorHandler)
+{
+    // The host drops its window before it tells the plug-in that the editor goes, so
+    // frames still come, and the editor still paints, with its own window gone too.
+    const HostsErrorHandler handler;
+    host.destroy();
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        owned->update (dialog.get());
+        owned->withdrawWhileHidden();
+        editor.repaint();
+        juce::ignoreUnused (editor.isShowing());    // JUCE asks whether its window is minimised
+        quelmont::testing::pumpPendingMessages();
+    }
+
+    // Then the editor goes, its window with it.
+    editor.removeFromDesktop();
+    quelmont::testing::pumpPendingMessages();
+
+    EXPECT_EQ (handler.getErrors(), 0) << "the last: " << handler.describeLast();
 }
 
 TEST_F (EditorWindows, MessageBoxesCloseWhenTheEditorGoes)
