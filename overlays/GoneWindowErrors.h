@@ -13,9 +13,9 @@ namespace quelmont
     the window that holds the editor (and with it the editor's own window) before it
     tells the plug-in that the editor goes; until then JUCE still paints the editor and
     asks about its window, and every one of those requests fails. Such errors
-    (BadWindow, BadDrawable, BadGC) are dropped on JUCE's connection by Xlib itself, whichever
-    call reads them, before any handler sees them; other errors still reach the handler
-    as before.
+    (BadWindow, BadDrawable, BadGC) are dropped on JUCE's connection by Xlib itself,
+    whichever call reads them, before any handler sees them; other errors still reach
+    the handler as before.
 */
 struct GoneWindowErrors
 {

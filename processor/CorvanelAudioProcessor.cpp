@@ -134,8 +134,7 @@ void CorvanelAudioProcessor::queueChangedValuesForNextBlock()
 
     for (int i = 0; i < pm.size(); ++i)
         if (pm.getAt (i).hasChangeFlags (params::ChangeBits::host))
-            if (auto* adapter = getAdapter (i))
-                adapter->sendValueChangedMessageToListeners (adapter->getValue());
+            tellValue (i);
 }
 
 int CorvanelAudioProcessor::tellHost (int changes)
