@@ -1,5 +1,7 @@
 #include "FakeReaper.h"
 
+#include "../common/VstHostNumbers.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -66,7 +68,7 @@ void FakeReaper::reset()
 Vst2::VstIntPtr FakeReaper::callback (Vst2::AEffect* effect, int opcode, int index, Vst2::VstIntPtr value,
                                       void* ptr, float)
 {
-    if (opcode == Vst2::audioMasterVersion)
+    if (opcode == vstHost::audioMasterVersion)
         return vstVersion;
 
     if (opcode != reaperOpcode)
@@ -77,7 +79,7 @@ Vst2::VstIntPtr FakeReaper::callback (Vst2::AEffect* effect, int opcode, int ind
         return reinterpret_cast<Vst2::VstIntPtr> (findFunction (static_cast<const char*> (ptr)));
 
     // The instance's own track and take need its effect record.
-    if (index == getOwnTrackOrTake && effect != nullptr && effect->magic == Vst2::kEffectMagic)
+    if (index == getOwnTrackOrTake && effect != nullptr && effect->magic == vstHost::kEffectMagic)
     {
         if (value == 1)
             return reinterpret_cast<Vst2::VstIntPtr> (&theTrack);

@@ -2,6 +2,7 @@
 
 #include "FakeReaper.h"
 #include "../common/FreshHome.h"
+#include "../common/VstHostNumbers.h"
 #include "../vst2/RawVst2Plugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,16 +23,16 @@ protected:
     /** Prepares the plug-in as REAPER does before playing. */
     static void prepare (const RawVst2Plugin& plugin)
     {
-        plugin.dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        plugin.dispatch (Vst2::effSetBlockSize, 0, 512);
-        plugin.dispatch (Vst2::effMainsChanged, 0, 1);
+        plugin.dispatch (vstHost::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        plugin.dispatch (vstHost::effSetBlockSize, 0, 512);
+        plugin.dispatch (vstHost::effMainsChanged, 0, 1);
     }
 
     /** The instance name, as the plug-in's saved state carries it. */
     static juce::String savedInstanceName (const RawVst2Plugin& plugin)
     {
         void* data = nullptr;
-        const auto size = plugin.dispatch (Vst2::effGetChunk, 0, 0, &data);
+        const auto size = plugin.dispatch (vstHost::effGetChunk, 0, 0, &data);
         const auto state = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
 
         if (state == nullptr || state->getChildByName ("param") == nullptr)

@@ -1,4 +1,5 @@
 #include "ReaperHostFixture.h"
+#include "../common/VstHostNumbers.h"
 #include "../params/DecimalCommaLocale.h"
 
 #include <cstring>
@@ -72,7 +73,7 @@ TEST_P (ReaperHasSteps, AnswersBeefForSteppedParameters)
 {
     RawVst2Plugin plugin (FakeReaper::callback);
     ASSERT_NE (plugin.getEffect(), nullptr);
-    EXPECT_EQ (plugin.dispatch (Vst2::effVendorSpecific, 8, GetParam().index), GetParam().answer);
+    EXPECT_EQ (plugin.dispatch (vstHost::effVendorSpecific, 8, GetParam().index), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P (Reaper, ReaperHasSteps, ::testing::Values (
@@ -113,7 +114,7 @@ TEST_P (ReaperTextToPosition, WritesThePositionIntoTheText)
 
     // Under a decimal-comma locale, as hosts may run.
     DecimalCommaLocale german;
-    EXPECT_EQ (plugin.dispatch (Vst2::effVendorSpecific, 27, c.index, buffer), 0xBEEF);
+    EXPECT_EQ (plugin.dispatch (vstHost::effVendorSpecific, 27, c.index, buffer), 0xBEEF);
     EXPECT_STREQ (buffer, c.result);
 
     for (size_t i = 256; i < sizeof (buffer); ++i)
@@ -134,12 +135,12 @@ TEST_F (ReaperHost, OtherVendorRequestsAndCanDoAreAnsweredWithZero)
     ASSERT_NE (plugin.getEffect(), nullptr);
 
     char text[] = "-30";
-    EXPECT_EQ (plugin.dispatch (Vst2::effVendorSpecific, 9, 0, text), 0);
+    EXPECT_EQ (plugin.dispatch (vstHost::effVendorSpecific, 9, 0, text), 0);
     EXPECT_STREQ (text, "-30");
-    EXPECT_EQ (plugin.dispatch (Vst2::effVendorSpecific, 27, 0, nullptr), 0);
+    EXPECT_EQ (plugin.dispatch (vstHost::effVendorSpecific, 27, 0, nullptr), 0);
 
     char request[] = "somethingNew";
-    EXPECT_EQ (plugin.dispatch (Vst2::effCanDo, 0, 0, request), 0);
+    EXPECT_EQ (plugin.dispatch (vstHost::effCanDo, 0, 0, request), 0);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "FakeReaper.h"
+#include "../common/VstHostNumbers.h"
 #include "../processor/ProcessorFixture.h"
 
 namespace quelmont::testing
@@ -30,7 +31,7 @@ protected:
         static Vst2::AEffect effect = []
         {
             Vst2::AEffect e {};
-            e.magic = Vst2::kEffectMagic;
+            e.magic = vstHost::kEffectMagic;
             return e;
         }();
 

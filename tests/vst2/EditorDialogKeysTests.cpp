@@ -9,6 +9,7 @@
 
 #include "../common/EditorMouseSteps.h"
 #include "../common/ForeignFocusedWindow.h"
+#include "../common/VstHostNumbers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,14 +21,14 @@ namespace
 {
     Vst2::VstIntPtr hostCallback (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
     {
-        return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+        return opcode == vstHost::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
     }
 
     /** The instance name the plug-in's saved state carries. */
     juce::String savedInstanceName (const RawVst2Plugin& plugin)
     {
         void* data = nullptr;
-        const auto size = plugin.dispatch (Vst2::effGetChunk, 0, 0, &data);
+        const auto size = plugin.dispatch (vstHost::effGetChunk, 0, 0, &data);
         const auto state = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         const auto* values = state != nullptr ? state->getChildByName ("param") : nullptr;
         return values != nullptr ? values->getStringAttribute ("instance") : "(no state)";
@@ -147,7 +148,7 @@ namespace
     juce::String thresholdText (const RawVst2Plugin& plugin)
     {
         char text[64] = {};
-        plugin.dispatch (Vst2::effGetParamDisplay, 0, 0, text);
+        plugin.dispatch (vstHost::effGetParamDisplay, 0, 0, text);
         return juce::String (text).trim();
     }
 

@@ -6,6 +6,7 @@
 
 #include "Vst2EditorWindow.h"
 
+#include "../common/VstHostNumbers.h"
 #include "../common/XServerProbe.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace
 {
     Vst2::VstIntPtr hostCallback (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
     {
-        return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+        return opcode == vstHost::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
     }
 
     /** A window opened with the mouse: a click in the editor, and for a dialog opened
@@ -80,7 +81,7 @@ namespace
 
             for (int round = 0; round < 500 && isDialogLeft(); ++round)
             {
-                plugin.dispatch (Vst2::effEditIdle);
+                plugin.dispatch (vstHost::effEditIdle);
                 juce::Thread::sleep (10);
             }
 

@@ -6,6 +6,7 @@
 #include "Vst2EditorWindow.h"
 
 #include "../common/ForeignFocusedWindow.h"
+#include "../common/VstHostNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,15 @@ namespace
 
     Vst2::VstIntPtr hostCallback (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
     {
-        if (opcode == Vst2::audioMasterUpdateDisplay && effect != nullptr)
+        if (opcode == vstHost::audioMasterUpdateDisplay && effect != nullptr)
         {
             char name[64] = {};
-            effect->dispatcher (effect, Vst2::effGetProgramName, 0, 0, name, 0.0f);
+            effect->dispatcher (effect, vstHost::effGetProgramName, 0, 0, name, 0.0f);
             nameReadOnUpdate = name;
             ++displayUpdates;
         }
 
-        return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+        return opcode == vstHost::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
     }
 
     // In the editor at 100 %: the preset box's arrow down to the next program, and the
@@ -58,18 +59,18 @@ namespace
         juce::String currentProgramName() const
         {
             char name[64] = {};
-            plugin.dispatch (Vst2::effGetProgramName, 0, 0, name);
+            plugin.dispatch (vstHost::effGetProgramName, 0, 0, name);
             return name;
         }
 
         juce::String programName (int index) const
         {
             char name[64] = {};
-            plugin.dispatch (Vst2::effGetProgramNameIndexed, index, 0, name);
+            plugin.dispatch (vstHost::effGetProgramNameIndexed, index, 0, name);
             return name;
         }
 
-        int currentProgram() const      { return (int) plugin.dispatch (Vst2::effGetProgram); }
+        int currentProgram() const      { return (int) plugin.dispatch (vstHost::effGetProgram); }
 
         /** Whether the host hears audioMasterUpdateDisplay after what the user does, and
             then reads that program as the current one. */

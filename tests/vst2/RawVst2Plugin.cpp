@@ -1,5 +1,7 @@
 #include "RawVst2Plugin.h"
 
+#include "../common/VstHostNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -34,7 +36,7 @@ RawVst2Plugin::RawVst2Plugin (Vst2::audioMasterCallback hostCallback)
 RawVst2Plugin::~RawVst2Plugin()
 {
     if (effect != nullptr)
-        dispatch (Vst2::effClose);
+        dispatch (vstHost::effClose);
 }
 
 Vst2::VstIntPtr RawVst2Plugin::dispatch (int opcode, int index, Vst2::VstIntPtr value, void* ptr, float opt) const
@@ -44,9 +46,9 @@ Vst2::VstIntPtr RawVst2Plugin::dispatch (int opcode, int index, Vst2::VstIntPtr 
 
 void RawVst2Plugin::prepare (float sampleRate, int blockSize) const
 {
-    dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, sampleRate);
-    dispatch (Vst2::effSetBlockSize, 0, blockSize);
-    dispatch (Vst2::effMainsChanged, 0, 1);
+    dispatch (vstHost::effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch (vstHost::effSetBlockSize, 0, blockSize);
+    dispatch (vstHost::effMainsChanged, 0, 1);
 }
 
 } // namespace quelmont::testing

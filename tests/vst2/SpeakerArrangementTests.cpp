@@ -1,4 +1,5 @@
 #include "../common/FreshHome.h"
+#include "../common/VstHostNumbers.h"
 #include "RawVst2Plugin.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace
 
 Vst2::VstIntPtr versionOnlyHost (Vst2::AEffect*, int opcode, int, Vst2::VstIntPtr, void*, float)
 {
-    return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+    return opcode == vstHost::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
 }
 
 Vst2::VstSpeakerArrangement makeArrangement (int type, int channels)
@@ -20,8 +21,8 @@ Vst2::VstSpeakerArrangement makeArrangement (int type, int channels)
     arrangement.numChannels = channels;
 
     for (int i = 0; i < channels; ++i)
-        arrangement.speakers[i].type = channels == 2 ? (i == 0 ? Vst2::kSpeakerL : Vst2::kSpeakerR)
-                                                     : Vst2::kSpeakerM;
+        arrangement.speakers[i].type = channels == 2 ? (i == 0 ? vstHost::kSpeakerL : vstHost::kSpeakerR)
+                                                     : vstHost::kSpeakerM;
     return arrangement;
 }
 
@@ -34,10 +35,10 @@ struct ArrangementCase
 };
 
 const ArrangementCase arrangementCases[] {
-    { "StereoToStereo",        Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrStereo, 2, true,  2 },
-    { "MonoToMono",            Vst2::kSpeakerArrMono,   1, Vst2::kSpeakerArrMono,   1, true,  1 },
-    { "MonoToStereoRefused",   Vst2::kSpeakerArrMono,   1, Vst2::kSpeakerArrStereo, 2, false, 2 },
-    { "InconsistentRefused",   Vst2::kSpeakerArrStereo, 1, Vst2::kSpeakerArrStereo, 1, false, 2 },
+    { "StereoToStereo",        vstHost::kSpeakerArrStereo, 2, vstHost::kSpeakerArrStereo, 2, true,  2 },
+    { "MonoToMono",            vstHost::kSpeakerArrMono,   1, vstHost::kSpeakerArrMono,   1, true,  1 },
+    { "MonoToStereoRefused",   vstHost::kSpeakerArrMono,   1, vstHost::kSpeakerArrStereo, 2, false, 2 },
+    { "InconsistentRefused",   vstHost::kSpeakerArrStereo, 1, vstHost::kSpeakerArrStereo, 1, false, 2 },
 };
 
 class SpeakerArrangement : public FreshHome,
@@ -53,16 +54,16 @@ TEST_P (SpeakerArrangement, SetThenGetReportsTheMainBuses)
 
     auto in = makeArrangement (c.inType, c.inChannels);
     auto out = makeArrangement (c.outType, c.outChannels);
-    EXPECT_EQ (plugin.dispatch (Vst2::effSetSpeakerArrangement, 0, reinterpret_cast<Vst2::VstIntPtr> (&in), &out),
+    EXPECT_EQ (plugin.dispatch (vstHost::effSetSpeakerArrangement, 0, reinterpret_cast<Vst2::VstIntPtr> (&in), &out),
                c.accepted ? 1 : 0);
 
     Vst2::VstSpeakerArrangement* inAfter = nullptr;
     Vst2::VstSpeakerArrangement* outAfter = nullptr;
-    ASSERT_EQ (plugin.dispatch (Vst2::effGetSpeakerArrangement, 0, reinterpret_cast<Vst2::VstIntPtr> (&inAfter), &outAfter), 1);
+    ASSERT_EQ (plugin.dispatch (vstHost::effGetSpeakerArrangement, 0, reinterpret_cast<Vst2::VstIntPtr> (&inAfter), &outAfter), 1);
     ASSERT_NE (inAfter, nullptr);
     ASSERT_NE (outAfter, nullptr);
 
-    const auto expectedType = c.channelsAfter == 2 ? Vst2::kSpeakerArrStereo : Vst2::kSpeakerArrMono;
+    const auto expectedType = c.channelsAfter == 2 ? vstHost::kSpeakerArrStereo : vstHost::kSpeakerArrMono;
 
     for (auto* arrangement : { inAfter, outAfter })
     {
@@ -72,8 +73,8 @@ TEST_P (SpeakerArrangement, SetThenGetReportsTheMainBuses)
 
     if (c.channelsAfter == 2)
     {
-        EXPECT_EQ (outAfter->speakers[0].type, Vst2::kSpeakerL);
-        EXPECT_EQ (outAfter->speakers[1].type, Vst2::kSpeakerR);
+        EXPECT_EQ (outAfter->speakers[0].type, vstHost::kSpeakerL);
+        EXPECT_EQ (outAfter->speakers[1].type, vstHost::kSpeakerR);
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F (PinProperties, DescribeEachStereoChannelInsideTheStruct)
     RawVst2Plugin plugin (versionOnlyHost);
     ASSERT_NE (plugin.getEffect(), nullptr);
 
-    for (auto opcode : { Vst2::effGetInputProperties, Vst2::effGetOutputProperties })
+    for (auto opcode : { vstHost::effGetInputProperties, vstHost::effGetOutputProperties })
     {
         for (int channel = 0; channel < 2; ++channel)
         {

@@ -4,6 +4,7 @@
 // after it went.
 
 #include "RawVst2Plugin.h"
+#include "../common/VstHostNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace
         wait for it to end meanwhile. */
     Vst2::VstIntPtr hostCallback (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
     {
-        if (opcode == Vst2::audioMasterAutomate && std::this_thread::get_id() != held.hostThread
+        if (opcode == vstHost::audioMasterAutomate && std::this_thread::get_id() != held.hostThread
              && held.holdNext.exchange (false))
         {
             held.inside = true;
@@ -42,7 +43,7 @@ namespace
             held.returned = true;
         }
 
-        return opcode == Vst2::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
+        return opcode == vstHost::audioMasterVersion ? RawVst2Plugin::hostVstVersion : 0;
     }
 
     bool waitFor (const std::atomic<bool>& flag)
@@ -65,7 +66,7 @@ TEST (Vst2Teardown, CloseWaitsForAValueBeingToldInsideTheHostsCallback)
     plugin->prepare (44100.0f, 512);
 
     held.holdNext = true;
-    plugin->dispatch (Vst2::effSetProgram, 0, 6);
+    plugin->dispatch (vstHost::effSetProgram, 0, 6);
     ASSERT_TRUE (waitFor (held.inside));
 
     held.closing = true;

@@ -1,5 +1,6 @@
 #include "Vst2EditorWindow.h"
 
+#include "../common/VstHostNumbers.h"
 #include "../common/XServerProbe.h"
 
 #include <X11/Xlib.h>
@@ -78,7 +79,7 @@ Vst2EditorWindow::Vst2EditorWindow (const RawVst2Plugin& p, juce::Point<int> pos
         return;
 
     Vst2::ERect* rect = nullptr;
-    plugin.dispatch (Vst2::effEditGetRect, 0, 0, &rect);
+    plugin.dispatch (vstHost::effEditGetRect, 0, 0, &rect);
 
     if (rect == nullptr)
     {
@@ -100,7 +101,7 @@ Vst2EditorWindow::Vst2EditorWindow (const RawVst2Plugin& p, juce::Point<int> pos
     connection->window = window;
     connection->editorArea = area;
 
-    open = plugin.dispatch (Vst2::effEditOpen, 0, 0, reinterpret_cast<void*> (window)) != 0;
+    open = plugin.dispatch (vstHost::effEditOpen, 0, 0, reinterpret_cast<void*> (window)) != 0;
 
     // The host's window takes the focus, which it hands on to the editor.
     XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
@@ -159,7 +160,7 @@ void Vst2EditorWindow::show()
 void Vst2EditorWindow::close()
 {
     if (open)
-        plugin.dispatch (Vst2::effEditClose);
+        plugin.dispatch (vstHost::effEditClose);
 
     open = false;
 
@@ -174,7 +175,7 @@ void Vst2EditorWindow::close()
 void Vst2EditorWindow::idle()
 {
     if (open && ! hidden)
-        plugin.dispatch (Vst2::effEditIdle);
+        plugin.dispatch (vstHost::effEditIdle);
 
     handleOwnEvents();
 }
