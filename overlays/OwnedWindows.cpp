@@ -1,6 +1,6 @@
 #include "OwnedWindows.h"
 
-#include "GoneWindowErrors.h"
+#include "HarmlessXErrors.h"
 #include "WindowOwner.h"
 
 #include <algorithm>
@@ -20,8 +20,9 @@ namespace
 OwnedWindows::OwnedWindows (juce::Component& e, juce::TooltipWindow& tooltips)
     : editor (e), tooltipWindow (tooltips)
 {
-    // The host's window, and the editor's inside it, may go before the editor does.
-    GoneWindowErrors::dropOnJucesConnection();
+    // The host's window, and the editor's inside it, may go before the editor does, and
+    // the server may run no window manager.
+    HarmlessXErrors::dropOnJucesConnection();
 }
 
 OwnedWindows::~OwnedWindows()

@@ -1,6 +1,5 @@
 #include "SdkHost.h"
 #include "ProductFacts.h"
-#include "../common/BareXServer.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -348,9 +347,22 @@ namespace
     public:
         explicit EditorFrame (Linux::IRunLoop& loop) : runLoop (loop) {}
 
+        /** The host's window, which follows the size the editor asks for. */
+        void setWindow (Display* d, Window w)     { display = d; window = w; }
+
         tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
         {
-            return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
+            if (view == nullptr || newSize == nullptr)
+                return kInvalidArgument;
+
+            if (display != nullptr)
+            {
+                ::XResizeWindow (display, window, (unsigned int) std::max (1, newSize->getWidth()),
+                                 (unsigned int) std::max (1, newSize->getHeight()));
+                ::XSync (display, False);
+            }
+
+            return view->onSize (newSize);
         }
 
         tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
@@ -363,6 +375,8 @@ namespace
 
     private:
         Linux::IRunLoop& runLoop;
+        Display* display = nullptr;
+        Window window = 0;
     };
 } // namespace
 
@@ -457,8 +471,7 @@ private:
 
 //==============================================================================
 SdkModule::SdkModule (const std::string& bundlePath)
-    : xServer (std::make_unique<testing::BareXServer>()),   // before the plug-in's first X connection
-      runLoop (std::make_unique<RunLoop>())
+    : runLoop (std::make_unique<RunLoop>())
 {
     const std::filesystem::path bundle (bundlePath);
     const auto path = (bundle / "Contents/x86_64-linux" / bundle.stem()).string() + ".so";
@@ -789,6 +802,7 @@ bool SdkHost::openEditor()
     ::XMapWindow (p.display, p.window);
     ::XSync (p.display, False);
 
+    p.frame.setWindow (p.display, p.window);
     p.view->setFrame (&p.frame);
     return p.view->attached (reinterpret_cast<void*> (p.window), kPlatformTypeX11EmbedWindowID) == kResultOk;
 }
@@ -819,10 +833,21 @@ void SdkHost::closeEditor()
 
     if (p.display != nullptr)
     {
+        p.frame.setWindow (nullptr, 0);
         ::XDestroyWindow (p.display, p.window);
         ::XCloseDisplay (p.display);
         p.display = nullptr;
     }
+}
+
+ViewRect SdkHost::editorSize() const
+{
+    ViewRect size;
+
+    if (parts->view != nullptr)
+        parts->view->getSize (&size);
+
+    return size;
 }
 
 //==============================================================================

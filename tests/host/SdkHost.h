@@ -15,11 +15,6 @@
 #include <thread>
 #include <vector>
 
-namespace quelmont::testing
-{
-class BareXServer;
-}
-
 namespace quelmont::host::sdk
 {
 
@@ -50,7 +45,6 @@ private:
     friend class SdkHost;
     class RunLoop;
 
-    std::unique_ptr<testing::BareXServer> xServer;
     std::unique_ptr<RunLoop> runLoop;
     void* library = nullptr;
     IPluginFactory* factory = nullptr;
@@ -103,6 +97,9 @@ public:
         user closes the plug-in's window. */
     void hideEditor();
     void closeEditor();
+    /** The size the open editor has; the host's window follows it when it asks for a
+        new one. */
+    ViewRect editorSize() const;
 
     /** Chooses a program as Ardour does: under the host's lock, the program parameter
         set on the controller and handed to the processor with the next block; then its

@@ -1,11 +1,10 @@
 #include "ProductFacts.h"
+#include "SdkFreshHome.h"
 #include "SdkHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
 namespace quelmont::host::sdk
@@ -22,26 +21,6 @@ namespace
 // Right after it chose a program the host hands the controller its stored copies of
 // the values it heard before, which are the previous program's: no edits, so the
 // program stays.
-
-class FreshHome : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/quelmont-home-XXXXXX";
-        ASSERT_NE (::mkdtemp (folder), nullptr);
-        home = folder;
-        ::setenv ("HOME", folder, 1);
-        ::unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::remove_all (home);
-    }
-
-    std::filesystem::path home;
-};
 
 /** The editors of the module while the host hands one instance a program or a state. */
 enum class Editors { none, open, hidden, shownAgain, closedAgain, anotherOpen, anotherClosed };

@@ -5,6 +5,7 @@
 // shown inside a host's window made by the test.
 
 #include "TestOverlay.h"
+#include "../common/HostsXErrorHandler.h"
 #include "../common/MessagePump.h"
 #include "../common/XServerProbe.h"
 
@@ -22,6 +23,7 @@
 using quelmont::NVQDialog;
 using quelmont::OwnedWindows;
 using quelmont::WindowOwner;
+using quelmont::testing::HostsXErrorHandler;
 using quelmont::testing::TestOverlay;
 using quelmont::testing::XServerProbe;
 using quelmont::testing::pumpMessagesUntil;
@@ -104,35 +106,6 @@ namespace
     private:
         Display* display = nullptr;
         Window frame = 0, client = 0;
-    };
-
-    /** The process's X error handler for as long as this lives, in the place of a GTK
-        host's, which ends the host at the first error of any connection: this one counts
-        them. */
-    class HostsErrorHandler
-    {
-    public:
-        HostsErrorHandler() : previous (XSetErrorHandler (count)) { errors = 0; }
-        ~HostsErrorHandler()    { XSetErrorHandler (previous); }
-
-        static int getErrors() noexcept         { return errors; }
-        /** The last error's request and error codes. */
-        static std::string describeLast()
-        {
-            return "X request " + std::to_string (lastRequest) + ", error " + std::to_string (lastError);
-        }
-
-    private:
-        static int count (Display*, XErrorEvent* error)
-        {
-            ++errors;
-            lastRequest = error->request_code;
-            lastError = error->error_code;
-            return 0;
-        }
-
-        static inline int errors = 0, lastRequest = 0, lastError = 0;
-        XErrorHandler previous;
     };
 
     /** An editor as a host shows it: a component on the desktop inside the host's window. */
@@ -301,7 +274,7 @@ TEST_F (EditorWindows, WhileTheHostDestroysItsWindowFirstNoErrorReachesTheHostsE
 {
     // The host drops its window before it tells the plug-in that the editor goes, so
     // frames still come, and the editor still paints, with its own window gone too.
-    const HostsErrorHandler handler;
+    const HostsXErrorHandler handler;
     host.destroy();
 
     for (int frame = 0; frame < 3; ++frame)
@@ -317,7 +290,7 @@ TEST_F (EditorWindows, WhileTheHostDestroysItsWindowFirstNoErrorReachesTheHostsE
     editor.removeFromDesktop();
     quelmont::testing::pumpPendingMessages();
 
-    EXPECT_EQ (handler.getErrors(), 0) << "the last: " << handler.describeLast();
+    EXPECT_EQ (handler.getErrors(), 0) << "the first: " << handler.describeFirst();
 }
 
 TEST_F (EditorWindows, MessageBoxesCloseWhenTheEditorGoes)

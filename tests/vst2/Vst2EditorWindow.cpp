@@ -157,6 +157,16 @@ void Vst2EditorWindow::show()
     XSync (connection->display, False);
 }
 
+void Vst2EditorWindow::resize (int width, int height)
+{
+    if (connection->display == nullptr)
+        return;
+
+    connection->editorArea.setSize (width, height);
+    XResizeWindow (connection->display, connection->window, (unsigned int) width, (unsigned int) height);
+    XSync (connection->display, False);
+}
+
 void Vst2EditorWindow::close()
 {
     if (open)
@@ -359,21 +369,26 @@ juce::String Vst2EditorWindow::titleOfFocusedWindow()
 
 bool Vst2EditorWindow::showsWindowTitled (const juce::String& title)
 {
+    return ! findWindowTitled (title).isEmpty();
+}
+
+juce::Rectangle<int> Vst2EditorWindow::findWindowTitled (const juce::String& title)
+{
     auto* display = connection->display;
 
     if (display == nullptr)
-        return false;
+        return {};
 
     const WindowsMayGo windowsMayGo (display);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
 
     if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-        return false;
+        return {};
 
-    auto shows = false;
+    juce::Rectangle<int> found;
 
-    for (unsigned int i = 0; i < count && ! shows; ++i)
+    for (unsigned int i = 0; i < count && found.isEmpty(); ++i)
     {
         XWindowAttributes attributes;
         XTextProperty name {};
@@ -381,7 +396,9 @@ bool Vst2EditorWindow::showsWindowTitled (const juce::String& title)
         if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
             && XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
         {
-            shows = juce::String::fromUTF8 (reinterpret_cast<const char*> (name.value), (int) name.nitems) == title;
+            if (juce::String::fromUTF8 (reinterpret_cast<const char*> (name.value), (int) name.nitems) == title)
+                found = { attributes.x, attributes.y, attributes.width, attributes.height };
+
             XFree (name.value);
         }
     }
@@ -389,7 +406,7 @@ bool Vst2EditorWindow::showsWindowTitled (const juce::String& title)
     if (children != nullptr)
         XFree (children);
 
-    return shows;
+    return found;
 }
 
 bool Vst2EditorWindow::hasFocus()

@@ -66,6 +66,10 @@ public:
     /** Shows the hidden window again; the editor's idle calls resume. */
     void show();
 
+    /** Gives the window a new size, as Carla does when the plug-in asks for one
+        (audioMasterSizeWindow). */
+    void resize (int width, int height);
+
     /** Closes the editor (effEditClose) and destroys the window, as the host does when
         the editor goes; the window gets no idle calls after. */
     void close();
@@ -102,6 +106,9 @@ public:
 
     /** Whether a window with that title shows on the screen. */
     bool showsWindowTitled (const juce::String&);
+
+    /** The screen area of the window with that title that shows; empty when none does. */
+    juce::Rectangle<int> findWindowTitled (const juce::String&);
 
     /** Whether the host's own window holds the keyboard focus, not a window inside it. */
     bool hasFocus();

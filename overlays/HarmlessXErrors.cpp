@@ -2,7 +2,7 @@
 // before its module header is first included.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "GoneWindowErrors.h"
+#include "HarmlessXErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,9 +20,15 @@ namespace
     {
         return False;
     }
+
+    // The bad atom's value is the error's resource.
+    Bool dropErrorForAtomNone (::Display*, XErrorEvent* error, void*)
+    {
+        return error->resourceid == None ? False : True;
+    }
 }
 
-void GoneWindowErrors::dropOnJucesConnection()
+void HarmlessXErrors::dropOnJucesConnection()
 {
     auto* system = juce::XWindowSystem::getInstance();
     auto* display = system != nullptr ? system->getDisplay() : nullptr;
@@ -45,6 +51,8 @@ void GoneWindowErrors::dropOnJucesConnection()
         // freeing it later fails.
         for (auto code : { BadWindow, BadDrawable, BadGC })
             setWireToError (display, code, dropError);
+
+        setWireToError (display, BadAtom, dropErrorForAtomNone);
     }
 }
 
