@@ -111,9 +111,6 @@ protected:
 
     /** Runs the host's loop until it shows the plug-in's values and has taken the
         output parameter changes of the next block; every call the plug-in made
-        meanwhile came after the host's call, on its UI thread when it lent one. */
-    /** Runs the host's loop until it shows the plug-in's values and has taken the
-        output parameter changes of the next block; every call the plug-in made
         meanwhile came after the host's call, on its UI thread when it lent one. What
         the plug-in called, by name. */
     std::vector<std::string> expectHostShowsOwnValuesToldAfterItsCalls()
