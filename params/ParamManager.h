@@ -98,7 +98,10 @@ public:
 
     //==== plug-in state ========================================================
     void writeStateXml (juce::XmlElement&);
-    void readStateXml (const juce::XmlElement&);
+    /** A whole state (not "_Partial_") names only the presets changed since its bank
+        was loaded: every other slot is given back as an instance created now holds it,
+        read from the settings file (presets-file lock held). */
+    void readStateXml (const juce::XmlElement&, const juce::String& settingsFileName);
 
     //==============================================================================
     int getNumPresets() const noexcept                { return (int) workingBank.size(); }
@@ -122,7 +125,12 @@ public:
     void applyDefaultsFrom (const PresetRecord&);
 
 private:
+    /** Reads the stored presets into the bank and takes the result as the bank loaded. */
+    void readBankFromPresets (const juce::XmlElement& presets);
     void loadBankFromPresets (const juce::XmlElement& presets);
+    /** The bank as an instance created now holds it: the factory bank with the presets
+        the settings file stores, none of them changed since. */
+    void restoreBankAsLoaded (const juce::String& fileName);
     std::unique_ptr<juce::XmlElement> readSettingsRoot (const juce::String& fileName) const;
     juce::Result writeSettingsRoot (const juce::XmlElement& root, const juce::String& fileName) const;
 

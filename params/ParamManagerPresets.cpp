@@ -158,7 +158,7 @@ void ParamManager::readPresetsXml (const juce::XmlElement& presets, bool skipAct
     }
 }
 
-void ParamManager::loadBankFromPresets (const juce::XmlElement& presets)
+void ParamManager::readBankFromPresets (const juce::XmlElement& presets)
 {
     readPresetsXml (presets, false);
 
@@ -167,7 +167,11 @@ void ParamManager::loadBankFromPresets (const juce::XmlElement& presets)
         record.changed = false;
         record.savedValues = record.values;
     }
+}
 
+void ParamManager::loadBankFromPresets (const juce::XmlElement& presets)
+{
+    readBankFromPresets (presets);
     applyRecord (currentRecord(), false, true);
     slotA = slotB = currentRecord();
     applyDefaultsFrom (workingBank[0]);
@@ -186,6 +190,8 @@ void ParamManager::importValuesFromXml (const juce::XmlElement& element)
     for (int i = 0; i < size(); ++i)
         record.values[(size_t) i] = getAt (i).getRangeDefault();
 
+    // Resets still go back to the current preset's values.
+    record.savedValues = currentRecord().savedValues;
     readPresetXml (record, element);
     applyRecord (record, false, true);
 }
@@ -227,6 +233,22 @@ void ParamManager::loadPresetsFile (const juce::String& fileName)
     if (const auto root = readSettingsRoot (fileName))
         if (auto* presets = findChild (*root, "presets"))
             loadBankFromPresets (*presets);
+}
+
+void ParamManager::restoreBankAsLoaded (const juce::String& fileName)
+{
+    const auto previous = std::exchange (workingBank, factoryBank);
+    const auto namesChanged = userPresetsChanged;
+
+    if (const auto root = readSettingsRoot (fileName))
+        if (auto* presets = findChild (*root, "presets"))
+            readBankFromPresets (*presets);
+
+    userPresetsChanged = namesChanged;
+
+    for (size_t i = 0; i < workingBank.size(); ++i)
+        if (workingBank[i].name != previous[i].name || workingBank[i].inUse != previous[i].inUse)
+            userPresetsChanged = true;
 }
 
 juce::Result ParamManager::savePresetToFile (const juce::String& fileName)

@@ -47,8 +47,13 @@ void ParamManager::writeStateXml (juce::XmlElement& state)
     writeSlot (*this, slotB, bActive, linked, *state.createNewChildElement ("B"));
 }
 
-void ParamManager::readStateXml (const juce::XmlElement& state)
+void ParamManager::readStateXml (const juce::XmlElement& state, const juce::String& settingsFileName)
 {
+    // What the host did before (values set on another program, say) must not outlive a
+    // state that says those presets were as loaded.
+    if (! state.getBoolAttribute ("_Partial_"))
+        restoreBankAsLoaded (settingsFileName);
+
     importValuesFromXml (state);
 
     for (auto* presets : state.getChildIterator())

@@ -669,7 +669,11 @@ void StateController::getState (juce::XmlElement& element)
 void StateController::setState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);
-    paramManager->readStateXml (element);
+
+    {
+        const juce::ScopedLock pl (getPresetsFileLock());
+        paramManager->readStateXml (element, getFileName());
+    }
 
     // The saved history replaces the ring, so a restored project gets its steps back
     // and repeated restores do not pile them up.

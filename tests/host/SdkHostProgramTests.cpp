@@ -361,6 +361,39 @@ TEST_F (HostHandsOverInQuickSuccession, TheLastStateOrProgramIsWhatBothHold)
 }
 
 //==============================================================================
+// A state names only the programs changed since its bank was loaded: a program edited
+// before the host hands one over is as shipped again, as in an instance created now.
+using HostHandsOverAState = OneInstance;
+
+TEST_F (HostHandsOverAState, ProgramsEditedBeforeAreAsShippedAgain)
+{
+    const auto& smasher = factoryPrograms[0];
+    const auto ratio = host->productParameters()[3];
+    const auto shipped = host->saveState();
+    const auto choose = [this] (int program)
+    {
+        host->chooseProgram (program);
+        ASSERT_TRUE (host->runUntil ([&] { return host->differencesFromOwnValues().empty(); }));
+    };
+
+    choose (smasher.index);
+    // The edit, and the block that carries it, before the next program.
+    host->setParameter (ratio, host->valueForText (ratio, "3.0"));
+    const auto block = host->blocksProcessed();
+    ASSERT_TRUE (host->runUntil ([&] { return host->blocksProcessed() > block; }));
+    choose (factoryPrograms.back().index);
+    choose (smasher.index);
+    ASSERT_EQ (host->ownText (ratio), "3.0");
+    choose (factoryPrograms.back().index);
+
+    EXPECT_EQ (host->loadState (shipped), kResultOk);
+    ASSERT_TRUE (host->runUntil ([&] { return host->differencesFromOwnValues().empty(); }));
+    choose (smasher.index);
+    EXPECT_EQ (host->ownText (ratio), smasher.ratio);
+    EXPECT_EQ (host->hostText (ratio), smasher.ratio);
+}
+
+//==============================================================================
 // The host removes an instance right after it handed over a program or a state: a
 // notice of the plug-in's own message thread, or a restart it posted, may be inside the
 // host's handler or still queued. Teardown waits for the one running and cancels the

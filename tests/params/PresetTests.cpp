@@ -389,6 +389,19 @@ TEST_F (Presets, PartialImportChangesOnlyTheNamedParameters)
     EXPECT_EQ (controller->getHistory().stepBeforeCursor().kind, UndoItem::presetValues);
 }
 
+// Pasted values are no preset of their own: resets still go back to the current one's.
+TEST_F (Presets, ImportKeepsTheCurrentPresetsDefaults)
+{
+    controller->selectPreset (3);
+    controller->importPresetXml (*juce::parseXML ("<x ratioParam=\"4.0\"/>"));
+
+    const auto& saved = manager().workingBank[3].savedValues;
+    ASSERT_NE (saved[thresholdIndex], 0.0);
+
+    for (int i = 0; i < productParameterCount; ++i)
+        EXPECT_EQ (parameter (i).getDefaultValue(), saved[(size_t) i]) << i;
+}
+
 //==============================================================================
 // A preset save and a settings write racing in the same second: the settings write
 // must reload before writing, so the preset is never overwritten by a stale document.

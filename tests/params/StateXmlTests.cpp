@@ -1,5 +1,7 @@
 #include "StateTestFixture.h"
 
+#include <functional>
+
 using namespace quelmont::params;
 
 class StateXml : public quelmont::testing::StateFixture
@@ -103,6 +105,140 @@ TEST_F (StateXml, PartialStateChangesOnlyTheNamedParameters)
     expected[softKneeIndex] = 5.0;
     EXPECT_EQ (values(), expected);
 }
+
+TEST_F (StateXml, PartialStateLeavesTheBankAsItIs)
+{
+    controller->setParameterNormalised (thresholdIndex, 0.3f);
+    controller->selectPreset (3);
+    const auto edited = manager().workingBank[0];
+    ASSERT_TRUE (edited.changed);
+
+    restore (*controller, "<NVQQuelmont _Partial_=\"1\" softKneeParam=\"5.0\"/>");
+    EXPECT_EQ (manager().workingBank[0].values, edited.values);
+    EXPECT_TRUE (manager().workingBank[0].changed);
+}
+
+//==============================================================================
+// A whole state names only the presets changed since its bank was loaded: it gives
+// back the bank it was saved with, whatever was done to the instance before, as if it
+// were restored into an instance created now. Hosts set values, choose a program and
+// hand over the state in orders of their own (Ardour sets every value on the program
+// that is current, then chooses the saved one).
+struct BeforeTheRestore
+{
+    const char* name;
+    std::function<void (StateController&)> act;
+};
+
+void PrintTo (const BeforeTheRestore& before, std::ostream* out)    { *out << before.name; }
+
+class RestoreAfter : public StateXml,
+                     public ::testing::WithParamInterface<BeforeTheRestore>
+{
+protected:
+    /** Both hold the same bank, values, defaults and A/B slots. */
+    static void expectSameState (StateController& restored, StateController& fresh)
+    {
+        auto& r = restored.getParamManager();
+        auto& f = fresh.getParamManager();
+        EXPECT_EQ (r.currentPreset, f.currentPreset);
+
+        for (int slot = 0; slot < f.getNumPresets(); ++slot)
+        {
+            SCOPED_TRACE ("slot " + std::to_string (slot));
+            const auto& a = r.workingBank[(size_t) slot];
+            const auto& b = f.workingBank[(size_t) slot];
+            EXPECT_EQ (a.name, b.name);
+            EXPECT_EQ (a.values, b.values);
+            EXPECT_EQ (a.savedValues, b.savedValues);
+            EXPECT_EQ (a.changed, b.changed);
+            EXPECT_EQ (a.inUse, b.inUse);
+        }
+
+        for (int i = 0; i < productParameterCount; ++i)
+        {
+            EXPECT_EQ (r.getAt (i).getValue(), f.getAt (i).getValue()) << i;
+            EXPECT_EQ (r.getAt (i).getDefaultValue(), f.getAt (i).getDefaultValue()) << i;
+        }
+
+        EXPECT_EQ (r.bActive, f.bActive);
+        EXPECT_EQ (r.linked, f.linked);
+        EXPECT_EQ (r.slotA.values, f.slotA.values);
+        EXPECT_EQ (r.slotB.values, f.slotB.values);
+    }
+};
+
+TEST_P (RestoreAfter, GivesBackWhatAnInstanceCreatedNowGivesBack)
+{
+    // Saved on preset 3, edited, after preset 5 was edited and left.
+    controller->selectPreset (5);                              step();
+    controller->setParameterNormalised (ratioIndex, 0.7f);     step();
+    controller->selectPreset (3);                              step();
+    controller->setParameterNormalised (thresholdIndex, 0.3f); step();
+    const auto saved = stateText (*controller);
+
+    auto target = makeController();
+    GetParam().act (*target);
+    restore (*target, saved);
+
+    auto fresh = makeController();
+    restore (*fresh, saved);
+
+    expectSameState (*target, *fresh);
+    EXPECT_EQ (stateText (*target), stateText (*fresh));
+
+    auto& pm = target->getParamManager();
+    EXPECT_FALSE (pm.workingBank[0].changed);
+    EXPECT_TRUE (pm.workingBank[5].changed);
+    EXPECT_EQ (pm.workingBank[5].valueAt (ratioIndex), manager().workingBank[5].valueAt (ratioIndex));
+}
+
+INSTANTIATE_TEST_SUITE_P (StateXml, RestoreAfter, ::testing::Values (
+    BeforeTheRestore { "values set by the host on the default preset, then the saved preset chosen",
+                       [] (StateController& c)
+                       {
+                           c.setParameterFromHost (thresholdIndex, 0.9f);
+                           c.setParameterFromHost (attackIndex, 0.1f);
+                           c.selectPresetIfUsable (3);
+                       } },
+    BeforeTheRestore { "the saved preset chosen, then values set by the host",
+                       [] (StateController& c)
+                       {
+                           c.selectPresetIfUsable (3);
+                           c.setParameterFromHost (releasePeakIndex, 0.9f);
+                       } },
+    BeforeTheRestore { "another preset edited in the editor and left",
+                       [] (StateController& c)
+                       {
+                           c.selectPreset (7);
+                           c.setParameterNormalised (makeUpIndex, 0.8f);
+                           c.renamePreset (7, "Seventh, renamed");
+                           c.selectPreset (1);
+                       } },
+    BeforeTheRestore { "B switched to and edited, then A",
+                       [] (StateController& c)
+                       {
+                           c.switchToB();
+                           c.setParameterNormalised (softKneeIndex, 0.6f);
+                           c.switchToA();
+                       } },
+    BeforeTheRestore { "a user preset stored, then deleted by another instance",
+                       [] (StateController& c)
+                       {
+                           c.setParameterNormalised (thresholdIndex, 0.2f);
+                           ASSERT_TRUE (c.storeUserPreset (12, "Mine").wasOk());
+
+                           StateController other (createParamManager(), "NVQ Quelmont.conf");
+                           other.selectPreset (12);
+                           ASSERT_TRUE (other.deleteCurrentUserPreset().wasOk());
+                       } },
+    BeforeTheRestore { "a user preset stored by another instance meanwhile",
+                       [] (StateController&)
+                       {
+                           StateController other (createParamManager(), "NVQ Quelmont.conf");
+                           other.setParameterNormalised (ratioIndex, 0.4f);
+                           ASSERT_TRUE (other.storeUserPreset (14, "Theirs").wasOk());
+                       } }));
 
 TEST_F (StateXml, ForeignStateResetsToTheFactoryBank)
 {
