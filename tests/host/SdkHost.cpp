@@ -527,11 +527,18 @@ public:
     {
         const auto result = note ("performEdit", id, value);
 
-        if (result == kResultOk)
+        // The program parameter is no control of Ardour's: it keeps no copy of it.
+        if (result == kResultOk && id != host.programId)
         {
-            const std::lock_guard<std::mutex> sl (host.valuesLock);
-            host.shownValues[id] = host.storedValues[id] = value;
-            host.markedValues.insert (id);
+            {
+                const std::lock_guard<std::mutex> sl (host.valuesLock);
+                host.shownValues[id] = host.storedValues[id] = value;
+                host.markedValues.insert (id);
+            }
+
+            // Ardour hears of it as a value changed outside and reads the control again
+            // on this thread, which hands its copy back at once.
+            host.handBackMarkedValue (id);
         }
 
         return result;
@@ -547,7 +554,7 @@ public:
         const auto result = note ("restartComponent", Vst::kNoParamId, (double) flags);
 
         if (result == kResultOk && (flags & Vst::kParamValuesChanged) != 0)
-            host.reloadAllValues();
+            host.updateStoredValues();
 
         return result;
     }
@@ -914,11 +921,7 @@ tresult SdkHost::loadState (const std::vector<char>& state)
     p.hostCallLock.unlock();
 
     // The state's values, read from the controller into the copies the host stores.
-    const std::lock_guard<std::mutex> sl (valuesLock);
-
-    for (auto& [id, value] : storedValues)
-        value = p.controller->getParamNormalized (id);
-
+    updateStoredValues();
     return answer;
 }
 
@@ -1025,8 +1028,9 @@ void SdkHost::processLoop()
 
         p.processor->process (data);
 
-        // Stored and marked as the block returns, to be handed to the controller when
-        // the controls are read again; nothing is redrawn.
+        // A value other than the stored copy is stored and marked as the block returns,
+        // to be handed to the controller when the control is read again; nothing is
+        // redrawn.
         {
             const std::lock_guard<std::mutex> sl (valuesLock);
 
@@ -1036,10 +1040,16 @@ void SdkHost::processLoop()
                 int32 offset = 0;
                 Vst::ParamValue value = 0.0;
 
-                if (queue->getPoint (queue->getPointCount() - 1, offset, value) == kResultTrue)
+                if (queue->getParameterId() != programId
+                     && queue->getPoint (queue->getPointCount() - 1, offset, value) == kResultTrue)
                 {
-                    storedValues[queue->getParameterId()] = value;
-                    markedValues.insert (queue->getParameterId());
+                    auto& stored = storedValues[queue->getParameterId()];
+
+                    if (stored != value)
+                    {
+                        stored = value;
+                        markedValues.insert (queue->getParameterId());
+                    }
                 }
             }
         }
@@ -1050,30 +1060,61 @@ void SdkHost::processLoop()
 
 void SdkHost::handBackMarkedValues()
 {
-    auto& p = *parts;
-    std::vector<std::pair<Vst::ParamID, double>> copies;
+    std::vector<Vst::ParamID> marked;
+
+    {
+        const std::lock_guard<std::mutex> sl (valuesLock);
+        marked.assign (markedValues.begin(), markedValues.end());
+    }
+
+    for (const auto id : marked)
+        handBackMarkedValue (id);
+}
+
+void SdkHost::handBackMarkedValue (Vst::ParamID id)
+{
+    double copy = 0.0;
 
     {
         const std::lock_guard<std::mutex> sl (valuesLock);
 
-        for (const auto id : std::exchange (markedValues, {}))
-            copies.emplace_back (id, storedValues[id]);
+        if (markedValues.erase (id) == 0)
+            return;
+
+        copy = storedValues[id];
     }
 
-    for (const auto& [id, value] : copies)
-    {
-        p.hostCallLock.lock();
-        p.controller->setParamNormalized (id, value);
-        p.hostCallLock.unlock();
-    }
+    auto& p = *parts;
+    p.hostCallLock.lock();
+    p.controller->setParamNormalized (id, copy);
+    p.hostCallLock.unlock();
 }
 
-void SdkHost::reloadAllValues()
+void SdkHost::updateStoredValues()
 {
-    const std::lock_guard<std::mutex> sl (valuesLock);
+    std::vector<Vst::ParamID> changed;
 
-    for (auto& [id, value] : shownValues)
-        value = storedValues[id] = parts->controller->getParamNormalized (id);
+    {
+        const std::lock_guard<std::mutex> sl (valuesLock);
+
+        for (auto& [id, stored] : storedValues)
+        {
+            if (id == programId)
+                continue;
+
+            const auto value = parts->controller->getParamNormalized (id);
+
+            if (stored != value)
+            {
+                stored = shownValues[id] = value;
+                changed.push_back (id);
+            }
+        }
+    }
+
+    // Each one is heard as a value changed outside, which reads the control again.
+    for (const auto id : changed)
+        handBackMarkedValue (id);
 }
 
 //==============================================================================

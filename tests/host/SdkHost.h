@@ -58,10 +58,13 @@ private:
     interfaces alone, for what JUCE's own hosting hides: it creates the instance as
     Ardour does (component and controller connected directly, the component's state
     handed to the controller), runs its audio on a thread of its own, and keeps what it
-    hears of values as Ardour 7.3 does: a value told through performEdit or an output
-    parameter change is stored, and marked; when its controls are read again on the UI
-    thread, right after it chose a program, it hands the controller its stored copy of
-    every marked value. Output parameter changes are not shown.
+    hears of values as Ardour 7.3 does (vst3_plugin.cc): a value told through
+    performEdit is stored, shown and handed back to the controller at once, on the
+    thread that told it; an output parameter change that differs from the stored copy
+    is stored and marked, not shown, and handed back when the controls are read again on
+    the UI thread, right after the host chose a program. A restart that reloads the
+    values, or a state the host loaded, stores and shows each value of the controller's
+    that differs from the stored copy, handing back a marked one.
 
     Like Ardour, it holds a lock of its own while it is inside a call into the plug-in
     (a program, a value, a state). Its component handler takes that lock as well: a
@@ -182,8 +185,13 @@ private:
     friend class Parts;
 
     void processLoop();
+    /** Reads the controls again: hands the controller the stored copy of each marked
+        value (Ardour's get_parameter). */
     void handBackMarkedValues();
-    void reloadAllValues();
+    void handBackMarkedValue (Vst::ParamID);
+    /** Takes the controller's values that differ from the stored copies (Ardour's
+        update_shadow_data). */
+    void updateStoredValues();
     std::map<std::string, std::string> readOwnValueTexts();
 
     SdkModule& module;
@@ -195,7 +203,7 @@ private:
     int32 programSteps = 0;
 
     // What the host shows, and what it stores (which output parameter changes reach
-    // too); the values it heard since it last handed its copies to the controller.
+    // too); the stored copies it has yet to hand back to the controller.
     mutable std::mutex valuesLock;
     std::map<Vst::ParamID, double> shownValues, storedValues;
     std::set<Vst::ParamID> markedValues;
