@@ -1084,10 +1084,9 @@ void SdkHost::handBackMarkedValue (Vst::ParamID id)
         copy = storedValues[id];
     }
 
-    auto& p = *parts;
-    p.hostCallLock.lock();
-    p.controller->setParamNormalized (id, copy);
-    p.hostCallLock.unlock();
+    // Without the host's lock: Ardour takes none to read a control, so the plug-in may
+    // be inside a call into the host on another thread meanwhile.
+    parts->controller->setParamNormalized (id, copy);
 }
 
 void SdkHost::updateStoredValues()

@@ -67,10 +67,10 @@ private:
     that differs from the stored copy, handing back a marked one.
 
     Like Ardour, it holds a lock of its own while it is inside a call into the plug-in
-    (a program, a value, a state). Its component handler takes that lock as well: a
-    call from the UI thread while it is held would wait for ever, so it is refused and
-    recorded; a call from another thread waits for the host's call to return. Every
-    call is recorded with its thread.
+    (a program, a value, a state), but not while it hands back a copy. Its component
+    handler takes that lock as well: a call from the UI thread while it is held would
+    wait for ever, so it is refused and recorded; a call from another thread waits for
+    the host's call to return. Every call is recorded with its thread.
 */
 class SdkHost
 {
