@@ -103,7 +103,6 @@ protected:
             messageThreadId = std::this_thread::get_id();
             running = true;
             messageManager->runDispatchLoop();
-            juce::shutdownJuce_GUI();
         });
 
         while (! running)
@@ -113,9 +112,12 @@ protected:
     void TearDown() override
     {
         lockerPauseMs = messageThreadPauseMs = 0;
+        // The message manager goes once its thread has left the loop, which it may do
+        // before stopDispatchLoop() returns.
         juce::MessageManager::getInstance()->stopDispatchLoop();
         messageThread.join();
         messageThreadId = std::thread::id();
+        juce::shutdownJuce_GUI();
 
         const std::lock_guard<std::mutex> sl (goneLocksLock);
         goneLocks.clear();
