@@ -373,14 +373,15 @@ TEST_F (HostHandsOverAState, ProgramsEditedBeforeAreAsShippedAgain)
     const auto choose = [this] (int program)
     {
         host->chooseProgram (program);
-        ASSERT_TRUE (host->runUntil ([&] { return host->differencesFromOwnValues().empty(); }));
+        ASSERT_TRUE (host->runUntil ([&] { return host->differencesFromOwnValues().empty(); }))
+            << "program " << program << ": " << host->differencesFromOwnValues();
     };
 
     choose (smasher.index);
-    // The edit, and the block that carries it, before the next program.
+    // The edit, and a whole block that carries it, before the next program.
     host->setParameter (ratio, host->valueForText (ratio, "3.0"));
     const auto block = host->blocksProcessed();
-    ASSERT_TRUE (host->runUntil ([&] { return host->blocksProcessed() > block; }));
+    ASSERT_TRUE (host->runUntil ([&] { return host->blocksProcessed() > block + 1; }));
     choose (factoryPrograms.back().index);
     choose (smasher.index);
     ASSERT_EQ (host->ownText (ratio), "3.0");
