@@ -13,8 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace quelmont::testing
@@ -173,8 +174,7 @@ namespace
             chooseProgram (plugin, savedProgram);
             expectSame (valuesOf (plugin), session.programValues[savedProgram]);
 
-            // Saved again, on the same program, for the next reopening.
-            chooseProgram (plugin, session.program);
+            // Saved again, on the saved program, for the next reopening.
             void* data = nullptr;
             const auto size = plugin.dispatch (vstHost::effGetChunk, 0, 0, &data);
             ASSERT_GT (size, 8);
